@@ -35,4 +35,7 @@ QString BookStarted();
 // A book opened that no change may be saved to (read-only, or found
 // damaged): "本次登录只能查看数据，不能保存任何修改。"
 QString ViewOnlyLogin();
+// A code or name typed into a box that names nothing it offers, refused and
+// asked again there: "“<typed>”不存在！".
+QString NoSuchCode(const QString& typed);
 } // namespace msg

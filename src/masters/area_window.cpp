@@ -330,10 +330,9 @@ void frmMArea::kvbGroup_Click(int index) {
             return;
         }
         QWidget* active = ActiveControl(this);
-        if (active && active->objectName().toLower() == u"kvtsuperarea" && !SuperAreaValidate()) {
-            AskAgain(kvtSuperArea);
+        if (active && active->objectName().toLower() == u"kvtsuperarea" &&
+            !CheckBeforeSave(kvtSuperArea, [this] { return SuperAreaValidate(); }))
             return;
-        }
         AreaSave();
     } else if (word == u"删除") {
         if (blnEditing) {

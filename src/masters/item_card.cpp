@@ -647,10 +647,7 @@ void frmIinvitem::kvbGroup_Click(int index) {
         }
         // A code the box's check refuses is asked again, not saved as emptied.
         QWidget* active = ActiveControl(this);
-        if (!RunCheckOf(active)) {
-            AskAgain(active);
-            return;
-        }
+        if (!CheckBeforeSave(active, [this, active] { return RunCheckOf(active); })) return;
         ItemSave();
     } else if (word == QStringLiteral("修改")) {
         ModifyItem();

@@ -374,10 +374,7 @@ void frmIitemkind::kvbGroup_Click(int index) {
         }
         QWidget* active = ActiveControl(this);
         // A refused parent is asked again: the category is not saved at the top level in its place.
-        if (active == kvtItem && !ParentLeft()) {
-            AskAgain(kvtItem);
-            return;
-        }
+        if (active == kvtItem && !CheckBeforeSave(kvtItem, [this] { return ParentLeft(); })) return;
         if (active == kvtNo) CodeLeft();
         SaveCategory();
     } else if (word == QStringLiteral("打印")) {

@@ -147,12 +147,15 @@ private:
         QWidget* left = Watched(checks, old);
         if (left && left != Watched(checks, now) && !left->isAncestorOf(now)) {
             owner_->busy_ = true;
+            const RefusalTold told(left);
             const bool ok = checks.value(left)();
             owner_->busy_ = false;
             if (!ok) {
-                // The refused box asks again, its text selected, at once and
-                // once the move that left it is over, before the next key.
+                // The refused box says so and asks again, its text selected,
+                // at once and once the move that left it is over, before the
+                // next key.
                 owner_->busy_ = true;
+                told.Tell();
                 AskAgain(left);
                 owner_->busy_ = false;
                 return;

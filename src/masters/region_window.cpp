@@ -319,9 +319,9 @@ void frmSRegion::kvbGroup_Click(int index) {
     } else if (word == u"保存") {
         if (locked) {
             Info(QStringLiteral("锁定状态下不能进行保存"));
-        } else if (ActiveControl(this) == kvtSuperRegion && !SuperValidate()) {
+        } else if (ActiveControl(this) == kvtSuperRegion &&
+                   !CheckBeforeSave(kvtSuperRegion, [this] { return SuperValidate(); })) {
             // The superior still in its box is checked as leaving it checks it.
-            AskAgain(kvtSuperRegion);
         } else {
             RegionSave();
         }

@@ -261,10 +261,9 @@ void frmPSupplier::kvbGroup_Click(int index) {
     } else if (word == u"保存") {
         // An employee the box refuses is asked again there, not saved as none.
         QWidget* active = ActiveControl(this);
-        if (active && active->objectName().toUpper() == u"KVTMAN" && !ManValidate() && blnEditing) {
-            AskAgain(kvtMan);
+        if (active && active->objectName().toUpper() == u"KVTMAN" && blnEditing &&
+            !CheckBeforeSave(kvtMan, [this] { return ManValidate(); }))
             return;
-        }
         SaveSupplier();
     } else if (word == u"删除") {
         DeleteSupplier();
@@ -375,8 +374,15 @@ bool frmPSupplier::ManValidate() {
             QStringLiteral("select EmpID,EmpName from gEmployee where EmpName=? or EmpID=? order by Empid LIMIT 1"),
             {text, text});
         if (rs.IsEOF()) {
+            // An employee no one has: the one the card held is kept, shown by
+            // its name, and the box asks again.
+            const QString kept = ControlTag(kvtMan);
+            if (!kept.isEmpty()) {
+                Recordset held =
+                    gConn->OpenRecordset(QStringLiteral("select EmpName from gEmployee where EmpID=?"), {kept});
+                return RefuseKeepingCode(kvtMan, held.IsEOF() ? kept : FieldText(held, "EmpName"));
+            }
             kvtMan->SetText(QString());
-            SetControlTag(kvtMan, QString());
             return false;
         }
         kvtMan->SetText(FieldText(rs, "EmpName"));

@@ -98,10 +98,8 @@ void frmIWareHouse::kvbGroup_Click(int index) {
         }
         // The keeper typed is looked up as leaving the box looks it up (a
         // name or a code); one no employee is is asked again, not saved as none.
-        if (ActiveControl(this) == kvtPrincipal && !KeeperLeft()) {
-            AskAgain(kvtPrincipal);
+        if (ActiveControl(this) == kvtPrincipal && !CheckBeforeSave(kvtPrincipal, [this] { return KeeperLeft(); }))
             return;
-        }
         SaveWarehouse();
     } else if (word == QStringLiteral("删除")) {
         if (editing_)

@@ -161,7 +161,22 @@ DeptSaveResult DeptSave(Connection& conn, DeptCard& card) {
         } else if (!exists) {
             return Failed(QStringLiteral("保存失败。"));
         } else if (below > 0) {
-            // A department with sub-departments keeps its name, account, superior, flag and level.
+            // A department with sub-departments keeps its name, account, superior, flag and level:
+            // a change typed to one of them is refused with its name, nothing written, rather
+            // than dropped while the save is reported done.
+            Recordset stored = conn.OpenRecordset(
+                QStringLiteral("SELECT DeptName,DeptAccID,ifnull(LowestDept,0) FROM gDept WHERE DeptID=?"), {code});
+            QStringList kept;
+            if (name != rt::ToText(stored.Value(0)).trimmed()) kept << QStringLiteral("部门名称");
+            if (card.accId.trimmed() != rt::ToText(stored.Value(1)).trimmed()) kept << QStringLiteral("费用科目");
+            if (card.lowest != (stored.Value(2).toInt() != 0)) kept << QStringLiteral("基层部门");
+            if (!kept.isEmpty()) {
+                DeptSaveResult refused = Failed(QStringLiteral("此部门有下级部门，%1不能修改！").arg(kept.join(u'、')));
+                refused.focus = kept.first() == u"部门名称"   ? DeptField::Name
+                                : kept.first() == u"费用科目" ? DeptField::Account
+                                                              : DeptField::None;
+                return refused;
+            }
             conn.Execute(QStringLiteral("Update gDept Set DeptHeaderName=?,Description=?,DeptPerson=? Where DeptID=?"),
                          {card.header.trimmed(), card.description.trimmed(), person, code});
         } else {

@@ -37,7 +37,7 @@ struct DeptCard {
     bool isNew = true; // a new department; false for one loaded and then changed
 };
 
-enum class DeptField { None, Name, Code };
+enum class DeptField { None, Name, Code, Account };
 
 struct DeptSaveResult {
     bool saved = false;

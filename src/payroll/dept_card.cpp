@@ -425,10 +425,8 @@ void frmHDept::DeptTreeLoad() {
 bool frmHDept::DeptSave() {
     // Saved from the account box: what it holds is checked first, as its
     // leaving would, and an account refused is asked again, nothing saved.
-    if (ActiveControl(this) == kvtDeptAccID && !AccValidate()) {
-        AskAgain(kvtDeptAccID);
+    if (ActiveControl(this) == kvtDeptAccID && !CheckBeforeSave(kvtDeptAccID, [this] { return AccValidate(); }))
         return false;
-    }
     DeptCard card;
     card.name = txtDeptName->text();
     card.code = kvtDeptID->Text();
@@ -470,6 +468,7 @@ bool frmHDept::DeptSave() {
         P::Info(r.message);
         if (r.focus == DeptField::Name) txtDeptName->setFocus();
         if (r.focus == DeptField::Code) kvtDeptID->setFocus();
+        if (r.focus == DeptField::Account) kvtDeptAccID->setFocus();
         return false;
     }
     DeptTreeLoad();

@@ -1,4 +1,5 @@
 #include "payroll/salary_verify_window.h"
+#include "common/messages.h"
 #include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
@@ -237,8 +238,9 @@ void frmHSalaryVerify::DeptValidate() {
             QStringLiteral("Select DeptID,DeptName From gDept Where (DeptID=? Or DeptName=?) And [LowestDept]<>0"),
             {text.trimmed(), text.trimmed()});
         if (rs.IsEOF()) {
-            // No leaf department: the typed text stays, asked for again.
+            // No leaf department: said, and the typed text stays, asked for again.
             LblDept->clear();
+            P::Info(msg::NoSuchCode(text.trimmed()));
             AskAgain(kvTDept);
             return;
         }

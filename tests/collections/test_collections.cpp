@@ -341,9 +341,10 @@ private slots:
         drive::Key(&w, Qt::Key_Tab);
         QVERIFY(w.lblCustName->text().isEmpty());
         QVERIFY(w.kvtCustID->Text().isEmpty());
-        // A collector or method not found is emptied; a space is never typed.
+        // A collector or method not found is emptied and said; a space is never typed.
         drive::Type(w.kvtSaleRep, QStringLiteral("李 四"));
         QCOMPARE(w.kvtSaleRep->Text(), QStringLiteral("李四"));
+        ui.ExpectMessage(QStringLiteral("“李四”不存在！"));
         drive::Key(&w, Qt::Key_Tab);
         QVERIFY(w.kvtSaleRep->Text().isEmpty());
         drive::Type(w.txtPayNo, QStringLiteral("12a3"));
@@ -367,6 +368,7 @@ private slots:
         QCOMPARE(w.OrderOutstanding(), 800.0);
         // A typed order that is not open brings the order list back.
         drive::Type(w.kvtOrderID, QStringLiteral("SO002"));
+        ui.ExpectMessage(QStringLiteral("“SO002”不存在！"));
         drive::Key(&w, Qt::Key_Tab);
         QVERIFY(w.kvtOrderID->Text().isEmpty());
         QVERIFY(ui.Verify());

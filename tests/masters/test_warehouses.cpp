@@ -141,7 +141,7 @@ void TestWarehouses::keeperSavedFromItsBox_data() {
 
 // Ctrl+S with the keyboard still in the keeper box: the keeper is looked up
 // as leaving the box looks it up; one no employee is is asked again in the
-// box, the warehouse not saved without it.
+// box, which says so, the warehouse not saved without it.
 void TestWarehouses::keeperSavedFromItsBox() {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
@@ -149,7 +149,10 @@ void TestWarehouses::keeperSavedFromItsBox() {
     drive::Type(w->kvtWareId, QStringLiteral("05"));
     drive::Type(w->txtWareHouseName, QStringLiteral("五号仓"));
     drive::Type(w->kvtPrincipal, typed);
+    UiScript ui;
+    if (stored.isEmpty()) ui.ExpectMessage(QStringLiteral("“%1”不存在！").arg(typed));
     drive::Hit(w, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(ui.Verify());
     const QString saved = QStringLiteral("SELECT WhPersonID FROM iWareHouse WHERE WareHouseID = '05'");
     book_->CheckIntegrityAtEnd();
     if (!stored.isEmpty()) {

@@ -77,6 +77,7 @@ private slots:
         drive::Focus(w->txtDeptName);
         QCOMPARE(w->kvtDeptAccID->Text() + w->lblAccName->text(), QStringLiteral("5502管理费用"));
         drive::Type(w->kvtDeptAccID, "55");
+        script.ExpectMessage(QStringLiteral("“55”不存在！"));
         drive::Focus(w->txtDeptName);
         QCOMPARE(w->kvtDeptAccID->Text() + w->lblAccName->text(), QStringLiteral("5502管理费用"));
         QCOMPARE(QApplication::focusWidget(), w->kvtDeptAccID->TextBox());

@@ -141,7 +141,9 @@ private slots:
     }
 
     // A changed department: full update without sub-departments, partial with;
-    // a name taken by another department refuses the full update.
+    // a name, account or flag changed on one with sub-departments is refused
+    // by name, nothing written; a name taken by another department refuses
+    // the full update.
     void changeUpdates() {
         TestBook book;
         AddDept(book, "01", "销售部", false, 1);
@@ -153,6 +155,22 @@ private slots:
         top.description = "新职能";
         top.person = "7";
         top.lowest = true;
+        top.accId = "5502";
+        const QString before = book.Scalar("SELECT quote(DeptName)||quote(DeptHeaderName)||quote(DeptAccID)||"
+                                           "quote(Description)||DeptPerson||LowestDept FROM gDept WHERE DeptID='01'")
+                                   .toString();
+        const DeptSaveResult refused = DeptSave(book.Conn(), top);
+        QVERIFY(!refused.saved);
+        QCOMPARE(refused.message, QStringLiteral("此部门有下级部门，部门名称、费用科目、基层部门不能修改！"));
+        QCOMPARE(refused.focus, DeptField::Name);
+        QCOMPARE(book.Scalar("SELECT quote(DeptName)||quote(DeptHeaderName)||quote(DeptAccID)||quote(Description)||"
+                             "DeptPerson||LowestDept FROM gDept WHERE DeptID='01'")
+                     .toString(),
+                 before);
+        top.name = "销售部";
+        top.lowest = false;
+        QCOMPARE(DeptSave(book.Conn(), top).focus, DeptField::Account);
+        top.accId.clear();
         QVERIFY(DeptSave(book.Conn(), top).saved);
         QCOMPARE(book.Scalar("SELECT DeptName||'|'||DeptHeaderName||'|'||Description||'|'||DeptPerson||'|'||LowestDept "
                              "FROM gDept WHERE DeptID='01'")

@@ -284,8 +284,9 @@ private slots:
         QCOMPARE(w->kvTDept->Text() + w->LblDept->text(), QStringLiteral("02财务部"));
         QCOMPARE(w->vsFGSalary->TextMatrix(1, 0) + w->vsFGSalary->TextMatrix(1, 2), QStringLiteral("E21500"));
         QCOMPARE(w->vsFGSalary->TextMatrix(2, 0), QString());
-        // A name that is no leaf department empties the field and leaves the rows.
+        // A name that is no leaf department empties the field, says so and leaves the rows.
         drive::Type(w->kvTDept, "没有");
+        ui.ExpectMessage(QStringLiteral("“没有”不存在！"));
         drive::Focus(w->kvtSalaryInputID);
         QCOMPARE(w->kvTDept->Text(), QString());
         QCOMPARE(w->vsFGSalary->TextMatrix(1, 0), QStringLiteral("E2"));

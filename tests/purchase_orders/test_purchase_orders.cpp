@@ -206,6 +206,7 @@ private slots:
             drive::Focus(b.box);
             SelectAllText(b.box);
             drive::TypeKeys(QStringLiteral("ZZ9"));
+            ui.ExpectMessage(QStringLiteral("“ZZ9”不存在！"));
             drive::Hit(&w, Qt::Key_Return);
             QVERIFY2(b.box->TextBox()->hasFocus(), qPrintable(b.box->objectName()));
             QCOMPARE(b.box->Text(), b.shown);
@@ -215,6 +216,7 @@ private slots:
         QCOMPARE(w.lblSupplier->text(), Text(book, QStringLiteral("select SupplierName from pSuppliers "
                                                                   "where SupplierNo='S01'")));
         drive::TypeKeys(QStringLiteral("ZZ9"));
+        ui.ExpectMessage(QStringLiteral("“ZZ9”不存在！"));
         drive::Hit(&w, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(w.kvtShipWay->TextBox()->hasFocus());
         QCOMPARE(w.kvtShipWay->Text(), QStringLiteral("汽车运输"));

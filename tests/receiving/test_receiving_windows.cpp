@@ -367,6 +367,7 @@ private slots:
         drive::Key(&w, Qt::Key_Tab);
         drive::TypeCell(w.vsF1, 1, 5, QStringLiteral("4"));
         drive::Type(w.kvtRegister, QStringLiteral("无名"));
+        ui.ExpectMessage(QStringLiteral("“无名”不存在！"));
         drive::Press(&w, QStringLiteral("保存"));
         QCOMPARE(b.Count(QStringLiteral("POrderRun")), 0);
         QCOMPARE(drive::FocusName(&w), QStringLiteral("kvtRegister"));

@@ -228,6 +228,7 @@ private slots:
         Cell(w, w.vsinhouse, 1, 4, QStringLiteral("1"), &frmIIn::vsinhouse_AfterEdit);
         // The type typed over and saved without leaving the field.
         drive::Type(w.kvtType, QStringLiteral("不存在的类型"));
+        ui.ExpectMessage(QStringLiteral("“不存在的类型”不存在！"));
         ui.ExpectMessage(QStringLiteral("必需的资料填写不全"));
         drive::Press(&w, QStringLiteral("保存"));
         QCOMPARE(w.kvtType->Text(), QString());
@@ -396,6 +397,7 @@ private slots:
             list->optAllDate->click();
             list->optStore->click();
             drive::Type(list->kvtItem[1], QStringLiteral("主仓"));
+            ui.ExpectMessage(QStringLiteral("“主仓”不存在！"));
             drive::Press(list, QStringLiteral("查询"));
             QCOMPARE(list->lblNumber->text(), QStringLiteral("2"));
             QCOMPARE(list->lblSum->text(), QStringLiteral("￥30.00"));

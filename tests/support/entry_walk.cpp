@@ -657,6 +657,11 @@ Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers
     return s;
 }
 
+Stop Unknown(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers) {
+    const QString said = QStringLiteral("“%1”不存在！").arg(typed);
+    return Key(at, typed, key, modifiers, [said](UiScript& ui) { ui.ExpectMessage(said); });
+}
+
 Stop NoKey(const QString& at, int key) {
     Stop s = Key(at, QString(), key);
     s.noKey = true;

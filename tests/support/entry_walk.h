@@ -154,6 +154,10 @@ struct Walk {
 Stop At(const QString& at, const QString& typed = QString(), Expect expect = {});
 Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
          Expect expect = {});
+// A code or name of nothing typed at `at` and left by key: refused with
+// "“<typed>”不存在！", answered, and asked again there.
+Stop Unknown(const QString& at, const QString& typed, int key = Qt::Key_Return,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A stop reached on purpose where no key is taken (a list shown to be read,
 // a cell of a line that takes none), left by key (0: by none).
 Stop NoKey(const QString& at, int key = Qt::Key_Return);

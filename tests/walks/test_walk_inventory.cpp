@@ -595,17 +595,17 @@ Walk ItemCard() {
         {QStringLiteral("kvtitemid"), QStringLiteral("9001")},
         {QStringLiteral("txtna1"), QStringLiteral("台灯")},
         {QStringLiteral("txtspec"), QStringLiteral("LED-1")},
-        // A category, a supplier and a tax not on file: each emptied without a word and asked again.
-        {QStringLiteral("kvtkind"), QStringLiteral("99")},
+        // A category, a supplier and a tax not on file: each emptied, said and asked again.
+        walk::Unknown(QStringLiteral("kvtkind"), QStringLiteral("99")),
         Picked(QStringLiteral("kvtkind"), QStringLiteral("0103")),
-        // A stock-in type that does not exist is emptied and typed again where it was.
-        {QStringLiteral("kvtSKind"), QStringLiteral("99")},
+        // A stock-in type that does not exist is emptied, said and typed again where it was.
+        walk::Unknown(QStringLiteral("kvtSKind"), QStringLiteral("99")),
         {QStringLiteral("kvtSKind"), QStringLiteral("8")},
         {QStringLiteral("chkActive")},
         {QStringLiteral("txtUnit"), QStringLiteral("个")},
-        {QStringLiteral("kvtSman"), QStringLiteral("S99")},
+        walk::Unknown(QStringLiteral("kvtSman"), QStringLiteral("S99")),
         {QStringLiteral("kvtSman"), QStringLiteral("S001")},
-        {QStringLiteral("kvtTax"), QStringLiteral("99")},
+        walk::Unknown(QStringLiteral("kvtTax"), QStringLiteral("99")),
         {QStringLiteral("kvtTax"), QStringLiteral("02")},
         {QStringLiteral("kvtPurchaseTax"), QStringLiteral("03")},
         {QStringLiteral("TxtMax"), QStringLiteral("100")},
@@ -667,8 +667,8 @@ Walk ItemCategory() {
     w.windowClass = QStringLiteral("frmIitemkind");
     w.stops = {
         {QStringLiteral("txtName"), QStringLiteral("灯具")},
-        // A category that holds items cannot be a parent: emptied without a word and asked again.
-        {QStringLiteral("kvtItem"), QStringLiteral("03")},
+        // A category that holds items cannot be a parent: emptied, said and asked again.
+        walk::Unknown(QStringLiteral("kvtItem"), QStringLiteral("03")),
         PickedFirst(QStringLiteral("kvtItem")),
         // Too short a code is refused and typed again where it was.
         {QStringLiteral("kvtNo"), QStringLiteral("4"), Qt::Key_Return, Qt::NoModifier,
@@ -716,8 +716,8 @@ Walk Warehouse() {
         {QStringLiteral("txtWareHouseName"), QStringLiteral("第三仓库")},
         {QStringLiteral("txtWareHouseAddress"), QStringLiteral("北京")},
         {QStringLiteral("txtTelephone"), QStringLiteral("010-1")},
-        // A keeper no employee is: emptied without a word and asked again.
-        {QStringLiteral("kvtPrincipal"), QStringLiteral("99")},
+        // A keeper no employee is: emptied, said and asked again.
+        walk::Unknown(QStringLiteral("kvtPrincipal"), QStringLiteral("99")),
         PickedFirst(QStringLiteral("kvtPrincipal")),
         {QStringLiteral("txtMemo"), QStringLiteral("walk")},
         {QStringLiteral("chkDefault")},
@@ -827,8 +827,8 @@ Walk ItemList() {
     w.stops = {
         {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
         {QStringLiteral("OptCat")},
-        // A category not on file: emptied without a word and asked again.
-        {QStringLiteral("wtItem"), QStringLiteral("99")},
+        // A category not on file: emptied, said and asked again.
+        walk::Unknown(QStringLiteral("wtItem"), QStringLiteral("99")),
         Picked(QStringLiteral("wtItem"), QStringLiteral("0103")),
         {QStringLiteral("vs1@1,1"), QString(), 0},
     };

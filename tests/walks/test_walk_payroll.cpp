@@ -207,6 +207,15 @@ Walk EmployeeCardUnchanged() {
     return w;
 }
 
+// 员工档案, the stored employee after 修改: a birthday that is no date is
+// refused, the box shows the stored birthday again, and Enter takes it: the
+// employee is saved as it was, never with a birthday no one typed. A leave
+// date typed wrong where none was stored is emptied and asked again.
+Walk EmployeeCardRefusedDate() {
+    Walk w = RefusedBefore(EmployeeCardUnchanged(), "kvtBirthDay", {{S("kvtBirthDay"), S("19991345")}});
+    return RefusedBefore(w, "kvtDateBeginWork", {{S("kvtDateBeginWork"), S("2010-13-1")}});
+}
+
 // 单一员工工资确定, cleared for a new entry: an employee without standing
 // amounts typed by code, then the grid from the first item's amount down the
 // amounts of the items entered each month, and past the last back to the
@@ -703,6 +712,29 @@ Walk DepartmentCardUnchanged() {
     return w;
 }
 
+// 部门设置, the stored 销售部, which has sub-departments, after 修改: a new
+// name and account typed and saved. The department keeps both, and the save
+// says so by name, writing nothing, the keyboard back in the name.
+Walk DepartmentCardWithSubsRenamed() {
+    Walk w = DepartmentCardUnchanged();
+    w.open = [] {
+        gMenuKey = S("hDept");
+        auto* card = qobject_cast<frmHDept*>(WindowRegistry::GetByName(S("frmHDept")));
+        if (card) card->pubShwoDept(S("03"));
+        return static_cast<QWidget*>(card);
+    };
+    w.stops = {
+        {S("txtDeptName"), S("Sx")},
+        {S("kvtDeptAccID"), S("5502")},
+        {S("txtDeptHeader"), QString(), 0},
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("此部门有下级部门，部门名称、费用科目不能修改！")); };
+    w.unchanged = {S("select DeptName||'|'||DeptHeaderName||'|'||DeptAccID||'|'||DeptAccName||'|'||LowestDept||'|'||"
+                     "Description||'|'||DeptPerson from gDept where DeptID='03'")};
+    w.afterSave = S("txtDeptName");
+    return w;
+}
+
 // 部门设置, the stored 批发业务部 after 修改: an expense account the chart
 // has not (9) is refused and asked again with the stored 5501 selected, so
 // the account typed next replaces it.
@@ -710,7 +742,7 @@ Walk DepartmentCardRefusedAccount() {
     Walk w = DepartmentCardUnchanged();
     w.stops = {
         {S("txtDeptName")},
-        {S("kvtDeptAccID"), S("9")},
+        walk::Unknown(S("kvtDeptAccID"), S("9")),
         {S("kvtDeptAccID"), S("5502")},
         {S("txtDeptHeader"), QString(), 0},
     };
@@ -729,7 +761,7 @@ Walk DepartmentCardRefusedAccount() {
 Walk DepartmentCardRefusedAccountSaved() {
     Walk w = DepartmentCardUnchanged();
     w.stops = {{S("txtDeptName")},
-               {S("kvtDeptAccID"), S("9")},
+               walk::Unknown(S("kvtDeptAccID"), S("9")),
                walk::Key(S("kvtDeptAccID"), QString(), Qt::Key_S, Qt::ControlModifier),
                {S("kvtDeptAccID")},
                {S("txtDeptHeader"), QString(), 0}};
@@ -740,7 +772,7 @@ Walk DepartmentCardSavedFromRefusedAccount() {
     Walk w = DepartmentCardRefusedAccount();
     w.stops = {
         {S("txtDeptName")},
-        walk::Key(S("kvtDeptAccID"), S("9"), Qt::Key_S, Qt::ControlModifier),
+        walk::Unknown(S("kvtDeptAccID"), S("9"), Qt::Key_S, Qt::ControlModifier),
         {S("kvtDeptAccID"), S("5502")},
         {S("txtDeptHeader"), QString(), 0},
     };
@@ -970,25 +1002,28 @@ Walk SalaryReport() {
 // A code no department, type or item has, typed and left by Enter: the box is
 // emptied (or its text refused) and keeps the keyboard, so the good value
 // typed next lands there and is saved.
-Walk SalarySheetRefusedDept() { return RefusedBefore(SalarySheet(), "kvTDept", {{S("kvTDept"), S("99")}}); }
+Walk SalarySheetRefusedDept() {
+    return RefusedBefore(SalarySheet(), "kvTDept", {walk::Unknown(S("kvTDept"), S("99"))});
+}
 Walk EmployeeCardRefusedCodes() {
-    Walk w = RefusedBefore(EmployeeCard(), "kvtEmpType", {{S("kvtEmpType"), S("9")}});
-    return RefusedBefore(w, "kvTDept", {{S("kvTDept"), S("99")}});
+    Walk w = RefusedBefore(EmployeeCard(), "kvtEmpType", {walk::Unknown(S("kvtEmpType"), S("9"))});
+    return RefusedBefore(w, "kvTDept", {walk::Unknown(S("kvTDept"), S("99"))});
 }
 Walk SalaryItemRefusedCodes() {
-    Walk w = RefusedBefore(SalaryItem(), "kvtItemProperty", {{S("kvtItemProperty"), S("Z")}});
-    return RefusedBefore(w, "kvtEmpType", {{S("kvtEmpType"), S("9")}});
+    Walk w = RefusedBefore(SalaryItem(), "kvtItemProperty", {walk::Unknown(S("kvtItemProperty"), S("Z"))});
+    return RefusedBefore(w, "kvtEmpType", {walk::Unknown(S("kvtEmpType"), S("9"))});
 }
 // 部门设置: a superior no department has, then a department of employees
-// (批发业务部, by its name), each emptied without a word and asked again; the
+// (批发业务部, by its name), each emptied, said and asked again; the
 // good superior typed next lands in its box and the department is saved
 // under it, not at the top level.
 Walk DepartmentCardRefusedSuperior() {
-    return RefusedBefore(DepartmentCard(), "kvtSuperDept",
-                         {{S("kvtSuperDept"), S("99")}, {S("kvtSuperDept"), S("批发业务部")}});
+    return RefusedBefore(
+        DepartmentCard(), "kvtSuperDept",
+        {walk::Unknown(S("kvtSuperDept"), S("99")), walk::Unknown(S("kvtSuperDept"), S("批发业务部"))});
 }
 Walk SalaryVerifyRefusedDept() {
-    Walk w = RefusedBefore(SalaryVerify(), "kvTDept", {{S("kvTDept"), S("99")}});
+    Walk w = RefusedBefore(SalaryVerify(), "kvTDept", {walk::Unknown(S("kvTDept"), S("99"))});
     // The refused text stays in the box, selected, and the code typed over it.
     for (Stop& stop : w.stops)
         if (stop.at == S("kvTDept") && stop.button) stop = {S("kvTDept"), S("0301")};
@@ -1053,8 +1088,10 @@ const walk::Row kWalks[] = {
     {"数据录入 选项不停", SalarySheetPastOptions},
     {"员工档案", EmployeeCard},
     {"员工档案 修改", EmployeeCardUnchanged},
+    {"员工档案 修改 日期被拒", EmployeeCardRefusedDate},
     {"部门设置", DepartmentCard},
     {"部门设置 修改", DepartmentCardUnchanged},
+    {"部门设置 有下级部门 修改名称", DepartmentCardWithSubsRenamed},
     {"工资及相关费用组成", SalaryItem},
     {"工资及相关费用组成 修改", SalaryItemUnchanged},
     {"工资及相关费用组成 修改 固定值", FixedSalaryItemUnchanged},

@@ -310,8 +310,8 @@ Walk SupplierCard() {
     w.stops = {
         {S("kvtVendor_0"), S("S9")},
         {S("txtVendorName"), S("华北电子")},
-        // An employee not on file: emptied without a word and asked again.
-        {S("kvtMan"), S("999")},
+        // An employee not on file: emptied, said and asked again.
+        walk::Unknown(S("kvtMan"), S("999")),
         Picked(S("kvtMan"), S("002")),
         {S("kvtDate_0"), S("2026-12-01")},
         {S("chkActive")},
@@ -384,6 +384,12 @@ Walk SupplierCardModified() {
     // After the save the window starts a new card in its first field.
     w.afterSave = QStringLiteral("kvtVendor_0");
     return w;
+}
+
+// The stored supplier after 修改: a clerk no one is refused; the box shows
+// the clerk the card holds again, and Enter takes it: saved as it was.
+Walk SupplierCardRefusedMan() {
+    return RefusedBefore(SupplierCardModified(), "kvtMan", {walk::Unknown(S("kvtMan"), S("zz9"))});
 }
 
 // The lists' filters: each option passed by Enter, one chosen by Space, the
@@ -476,24 +482,24 @@ Walk SupplierList() {
 // emptied) and a settlement method (the one proposed kept and shown again);
 // a warehouse and a clerk; a kind of return and a warehouse (emptied).
 Walk PurchaseOrderRefusedCodes() {
-    Walk w = RefusedBefore(PurchaseOrder(), "kvtVendor", {{S("kvtVendor"), S("S99")}});
-    return RefusedBefore(w, "kvtPayMethod", {{S("kvtPayMethod"), S("99")}});
+    Walk w = RefusedBefore(PurchaseOrder(), "kvtVendor", {walk::Unknown(S("kvtVendor"), S("S99"))});
+    return RefusedBefore(w, "kvtPayMethod", {walk::Unknown(S("kvtPayMethod"), S("99"))});
 }
 // The stored order after 修改: a supplier, a settlement method and a shipping
 // method of nothing refused; each box shows the one the order holds again, and
 // Enter takes it: the order is saved as it was.
 Walk PurchaseOrderModifiedRefusedCodes() {
-    Walk w = RefusedBefore(PurchaseOrderModified(), "kvtVendor", {{S("kvtVendor"), S("S99")}});
-    w = RefusedBefore(w, "kvtPayMethod", {{S("kvtPayMethod"), S("99")}});
-    return RefusedBefore(w, "kvtShipWay", {{S("kvtShipWay"), S("无此方式")}});
+    Walk w = RefusedBefore(PurchaseOrderModified(), "kvtVendor", {walk::Unknown(S("kvtVendor"), S("S99"))});
+    w = RefusedBefore(w, "kvtPayMethod", {walk::Unknown(S("kvtPayMethod"), S("99"))});
+    return RefusedBefore(w, "kvtShipWay", {walk::Unknown(S("kvtShipWay"), S("无此方式"))});
 }
 Walk GoodsReceiptRefusedCodes() {
-    Walk w = RefusedBefore(GoodsReceipt(), "kvInv", {{S("kvInv"), S("99")}});
-    return RefusedBefore(w, "kvtRegister", {{S("kvtRegister"), S("无名")}});
+    Walk w = RefusedBefore(GoodsReceipt(), "kvInv", {walk::Unknown(S("kvInv"), S("99"))});
+    return RefusedBefore(w, "kvtRegister", {walk::Unknown(S("kvtRegister"), S("无名"))});
 }
 Walk PurchaseReturnRefusedCodes() {
-    Walk w = RefusedBefore(PurchaseReturn(), "kvtRType", {{S("kvtRType"), S("无")}});
-    return RefusedBefore(w, "kvtStore", {{S("kvtStore"), S("99")}});
+    Walk w = RefusedBefore(PurchaseReturn(), "kvtRType", {walk::Unknown(S("kvtRType"), S("无"))});
+    return RefusedBefore(w, "kvtStore", {walk::Unknown(S("kvtStore"), S("99"))});
 }
 
 // The walks, one row each: a window's entry, and the paths a person also
@@ -507,6 +513,7 @@ const walk::Row kRows[] = {
     {"订单付款无欠款", PaymentNothingOwed},
     {"供应商", SupplierCard},
     {"供应商修改", SupplierCardModified},
+    {"供应商修改 业务员被拒", SupplierCardRefusedMan},
     {"采购列表", OrderList},
     {"以往收货", PastReceiptsList},
     {"采购退货列表", ReturnList},

@@ -323,7 +323,7 @@ Walk CustomerCard() {
         At("txtCredit", "9000"), At("txtContact_0", "赵六"), At("txtPosition", "经理"), At("txtPhone_0", "0311-8801"),
         At("txtFax", "0311-8802"), At("txtCellPhone_0", "13900001111"),
         At("txtEmail", "zhb.cn", Message("邮箱地址格式为")), At("txtEmail", "z@hb.cn"), At("txtWeb", "hb.cn"),
-        // An account not on file: emptied without a word and asked again.
+        // An account not on file: emptied, said and asked again.
         At("kvtAccount", "9999"), At("kvtAccount", "5101"), At("kvtAddType", "收货地址"), At("kvtProvince_1", "天津市"),
         At("kvtCity_1", "天津市"), At("txtAddress_1", "海河路2号"), At("txtPostalCode_1", "300000"),
         At("txtStation", "天津站"), At("txtPass", "京津"), At("chkAddAddress"), At("kvtContact", "孙七"),
@@ -460,12 +460,28 @@ Walk Area() {
     Walk w;
     w.menuKey = QString();
     w.windowClass = QStringLiteral("frmMArea");
-    // A province not on file is emptied without a word and asked again.
-    w.stops = {At("kvtAreaName", "雄安新区"), At("kvtSuperArea", "99"), At("kvtSuperArea", "13"), At("kvtAreaID", "99"),
-               At("TxtDescription", "walk"),  At("vsFGArea@1,0"),       Key("vsFGArea@1,0", 0)};
+    // A province not on file is emptied, said and asked again.
+    w.stops = {At("kvtAreaName", "雄安新区"), walk::Unknown(QStringLiteral("kvtSuperArea"), QStringLiteral("99")),
+               At("kvtSuperArea", "13"),      At("kvtAreaID", "99"),
+               At("TxtDescription", "walk"),  At("vsFGArea@1,0"),
+               Key("vsFGArea@1,0", 0)};
     w.checks = {{QStringLiteral("select ProvinceID||'|'||Province||'|'||SuperProvinceID||'|'||SuperProvinceName||'|'||"
                                 "Description||'|'||ProvincLevel from cProvince where ProvinceID='1399'"),
                  S("1399|雄安新区|13|河北省|walk|2")}};
+    return w;
+}
+
+// 地区设置: an area no one has, then a code, a name and a text typed in turn
+// into 隶属上级地区: each said and asked again there, never carried on into
+// the boxes after it; the province typed next is taken and the city saved.
+Walk AreaRefusedInTurn() {
+    Walk w = Area();
+    QVector<Stop> refused;
+    for (const char* typed : {"01", "0109", "Rx", "Dd"})
+        refused << walk::Unknown(QStringLiteral("kvtSuperArea"), QString::fromUtf8(typed));
+    w.stops.remove(1);
+    w.stops.insert(1, refused.size(), Stop());
+    for (int i = 0; i < refused.size(); ++i) w.stops[1 + i] = refused[i];
     return w;
 }
 
@@ -764,35 +780,38 @@ walk::Expect LeftPicker() {
 // 销售订单: a sales representative no one is, emptied; a settlement method
 // and a ship way of no code, each emptied and its picker left without a pick.
 Walk SalesOrderRefusedCodes() {
-    Walk w = RefusedBefore(SalesOrder(), "kvtSaleRep", {At("kvtSaleRep", "999")});
+    Walk w =
+        RefusedBefore(SalesOrder(), "kvtSaleRep", {walk::Unknown(QStringLiteral("kvtSaleRep"), QStringLiteral("999"))});
     w = RefusedBefore(w, "kvtPayMethod", {At("kvtPayMethod", "99", LeftPicker())});
     return RefusedBefore(w, "kvtShipWay", {At("kvtShipWay", "99", LeftPicker())});
 }
 
 // 现款销售: a settlement method and a warehouse of no code, emptied.
 Walk CashSaleRefusedCodes() {
-    Walk w = RefusedBefore(CashSale(), "kvtPayMethod", {At("kvtPayMethod", "99")});
-    return RefusedBefore(w, "kvWarehouse", {At("kvWarehouse", "99")});
+    Walk w = RefusedBefore(CashSale(), "kvtPayMethod",
+                           {walk::Unknown(QStringLiteral("kvtPayMethod"), QStringLiteral("99"))});
+    return RefusedBefore(w, "kvWarehouse", {walk::Unknown(QStringLiteral("kvWarehouse"), QStringLiteral("99"))});
 }
 
 // 订单发货: a clerk and a warehouse of no code, emptied.
 Walk ShipmentRefusedCodes() {
-    Walk w = RefusedBefore(Shipment(), "txtMan", {At("txtMan", "999")});
-    return RefusedBefore(w, "kvInv", {At("kvInv", "99")});
+    Walk w = RefusedBefore(Shipment(), "txtMan", {walk::Unknown(QStringLiteral("txtMan"), QStringLiteral("999"))});
+    return RefusedBefore(w, "kvInv", {walk::Unknown(QStringLiteral("kvInv"), QStringLiteral("99"))});
 }
 
 // 销售退货: an approver no one is, a refund way of no name (its picker left
 // without a pick) and a warehouse of no code.
 Walk SalesReturnRefusedCodes() {
-    Walk w = RefusedBefore(SalesReturn(), "kvtPowerMan", {At("kvtPowerMan", "无名")});
+    Walk w = RefusedBefore(SalesReturn(), "kvtPowerMan",
+                           {walk::Unknown(QStringLiteral("kvtPowerMan"), QStringLiteral("无名"))});
     w = RefusedBefore(w, "kvtRMoneyKind", {At("kvtRMoneyKind", "无", LeftPicker())});
-    return RefusedBefore(w, "kvtStore", {At("kvtStore", "99")});
+    return RefusedBefore(w, "kvtStore", {walk::Unknown(QStringLiteral("kvtStore"), QStringLiteral("99"))});
 }
 
 // 收款: a kind of collection and a settlement method of no code, emptied.
 Walk CollectionRefusedCodes() {
-    Walk w = RefusedBefore(Collection(), "kvtRType", {At("kvtRType", "无")});
-    return RefusedBefore(w, "kvtPayMethod", {At("kvtPayMethod", "99")});
+    Walk w = RefusedBefore(Collection(), "kvtRType", {walk::Unknown(QStringLiteral("kvtRType"), QStringLiteral("无"))});
+    return RefusedBefore(w, "kvtPayMethod", {walk::Unknown(QStringLiteral("kvtPayMethod"), QStringLiteral("99"))});
 }
 
 } // namespace
@@ -804,12 +823,34 @@ private slots:
 
     void byEnterAlone_data() {
         QTest::addColumn<int>("index");
-        const char* names[] = {"现款销售",         "销售订单",       "订单发货",     "销售退货",   "销售浏览",
-                               "发货浏览",         "退货浏览",       "退货查询",     "收款浏览",   "应收账款",
-                               "客户浏览",         "价格查询",       "客户",         "收款",       "地区设置",
-                               "销售区域",         "定价方案",       "价格调整",     "客户修改",   "销售订单修改",
-                               "定价方案修改",     "地区设置修改",   "销售区域修改", "收款无欠款", "销售订单 下箭头",
-                               "定价方案全部货品", "现款销售 下箭头"};
+        const char* names[] = {"现款销售",
+                               "销售订单",
+                               "订单发货",
+                               "销售退货",
+                               "销售浏览",
+                               "发货浏览",
+                               "退货浏览",
+                               "退货查询",
+                               "收款浏览",
+                               "应收账款",
+                               "客户浏览",
+                               "价格查询",
+                               "客户",
+                               "收款",
+                               "地区设置",
+                               "销售区域",
+                               "定价方案",
+                               "价格调整",
+                               "客户修改",
+                               "销售订单修改",
+                               "定价方案修改",
+                               "地区设置修改",
+                               "销售区域修改",
+                               "收款无欠款",
+                               "销售订单 下箭头",
+                               "定价方案全部货品",
+                               "现款销售 下箭头",
+                               "地区设置 上级地区被拒"};
         for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
     }
 
@@ -841,7 +882,8 @@ private slots:
                                                CollectionNoDebt,
                                                SalesOrderDownOnTheOnlyLine,
                                                PricePlanAllItems,
-                                               CashSaleDownOnTheOnlyLine};
+                                               CashSaleDownOnTheOnlyLine,
+                                               AreaRefusedInTurn};
         walk::Run(walks[index]());
     }
 

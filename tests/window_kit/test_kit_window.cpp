@@ -7,6 +7,7 @@
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
 #include "common/login_state.h"
+#include "common/text_procs.h"
 #include "common/kit/module_colors.h"
 #include "common/kit/res_pictures.h"
 #include "common/kit/picture_box.h"
@@ -165,6 +166,8 @@ private slots:
     void aRefusedDateIsAskedAgainInItsOwnWindowOnly();
     void aRefusedCodeIsAskedAgainKeepingTheStoredOne_data();
     void aRefusedCodeIsAskedAgainKeepingTheStoredOne();
+    void aValueChangesOnlyByWhatWasTypedAndTaken_data();
+    void aValueChangesOnlyByWhatWasTypedAndTaken();
     void aWindowActivatedAgainGivesTheKeyboardBack_data();
     void aWindowActivatedAgainGivesTheKeyboardBack();
     void ctrlTabGoesAlongTheWorkWindows();
@@ -729,6 +732,8 @@ void KitWindowTest::aRefusedCodeIsAskedAgainKeepingTheStoredOne() {
         if (!watch.Refused()) ++saves;
     };
     drive::Show(&w);
+    UiScript ui;
+    ui.ExpectMessage(QStringLiteral("“99”不存在！"));
     drive::Type(box, QStringLiteral("99"));
     if (bySave)
         drive::Hit(&w, Qt::Key_S, Qt::ControlModifier);
@@ -742,6 +747,89 @@ void KitWindowTest::aRefusedCodeIsAskedAgainKeepingTheStoredOne() {
     drive::Hit(&w, Qt::Key_Tab);
     QCOMPARE(ControlTag(box), QStringLiteral("C002"));
     QCOMPARE(QApplication::focusWidget(), w.txtMemo);
+    QVERIFY(ui.Verify());
+}
+
+// What a box holds changes only by what the person typed and the box took:
+// a date box left with a text that is no date shows again what it held
+// before it was typed (the stored date, or empty, also after the window
+// emptied it under the keyboard), and is asked again without a word (the
+// date shown tells it); a code of nothing is said and the stored code kept.
+// A date box left blank takes the window's day.
+void KitWindowTest::aValueChangesOnlyByWhatWasTypedAndTaken_data() {
+    QTest::addColumn<bool>("date");
+    QTest::addColumn<QString>("held"); // what the program put in the box
+    QTest::addColumn<bool>("emptied"); // the window empties it once the keyboard is there
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // what the refusal says; empty: nothing
+    QTest::addColumn<QString>("shown");   // the box after the refusal
+    QTest::addColumn<QString>("taken");   // the box once left again untouched
+    const QString stored = QStringLiteral("1972年03月15日");
+    QTest::newRow("a stored date, a typo") << true << stored << false << "19991345"
+                                           << "" << stored << stored;
+    QTest::newRow("an empty date box, a typo") << true << "" << false << "2026-13-45"
+                                               << ""
+                                               << ""
+                                               << "2026-12-16";
+    QTest::newRow("a date emptied under the keyboard, a typo") << true << stored << true << "1999x"
+                                                               << ""
+                                                               << ""
+                                                               << "2026-12-16";
+    QTest::newRow("a stored date, a date") << true << stored << false << "2001-2-3"
+                                           << ""
+                                           << "2001-2-3"
+                                           << "2001-2-3";
+    QTest::newRow("a stored code, a code of nothing") << false << "C001" << false << "99"
+                                                      << "“99”不存在！"
+                                                      << "C001"
+                                                      << "C001";
+}
+
+void KitWindowTest::aValueChangesOnlyByWhatWasTypedAndTaken() {
+    QFETCH(bool, date);
+    QFETCH(QString, held);
+    QFETCH(bool, emptied);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QFETCH(QString, taken);
+    TestBook book;
+    book.LoginAs();
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), QStringLiteral("保存"));
+    kvText* box = date ? w.kvtItem : w.kvtCustID;
+    box->SetText(held);
+    SetControlTag(box, held);
+    if (date)
+        CheckOnLeaving(&w, box, [box] {
+            return PutDateText(box, [](const QString& t) {
+                return TrimSpaces(t).isEmpty() ? QStringLiteral("2026-12-16") : TrimSpaces(t);
+            });
+        });
+    else
+        CheckOnLeaving(&w, box, [box] {
+            if (box->Text().trimmed() == ControlTag(box)) return true;
+            return RefuseKeepingCode(box, ControlTag(box));
+        });
+    drive::Show(&w);
+    UiScript ui;
+    if (!message.isEmpty()) ui.ExpectMessage(message);
+    box->TextBox()->setFocus();
+    QCoreApplication::processEvents();
+    box->TextBox()->selectAll();
+    if (emptied) box->SetText(QString());
+    drive::TypeKeys(typed);
+    drive::Hit(&w, Qt::Key_Tab);
+    QCOMPARE(box->Text(), shown);
+    const bool refused = shown != typed;
+    QCOMPARE(QApplication::focusWidget() == box->TextBox(), refused);
+    if (refused) {
+        QCOMPARE(box->TextBox()->selectedText(), shown);
+        drive::Hit(&w, Qt::Key_Tab);
+        QCOMPARE(box->Text(), taken);
+        QVERIFY(QApplication::focusWidget() != box->TextBox());
+    }
+    QVERIFY(ui.Verify());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "common/kit/ask_again.h"
 
 #include "common/kit/form_controls.h"
+#include "common/messages.h"
 #include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "common/kit/work_area.h"
@@ -9,10 +10,12 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/os/focus_hold.h"
 #include "platform/os/later.h"
+#include "platform/os/ui.h"
 #include "platform/os/save_run.h"
 #include "platform/runtime/runtime.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
@@ -89,13 +92,66 @@ QList<QWidget*> AskedBoxes(QWidget* form) {
     return out;
 }
 
+// What a box held before the person typed in it: the text it had as the
+// keyboard reached it, or the one the program gave it since (a record shown,
+// a value taken and put in its form, the card cleared). A text typed that is
+// refused goes back to it, so nothing the person did not type replaces what
+// the box held.
+const char* const kHeld = "kvHeldText";
+
+void Hold(QLineEdit* line) {
+    line->setProperty(kHeld, line->text());
+    if (line->property("kvHeldHooked").toBool()) return;
+    line->setProperty("kvHeldHooked", true);
+    QObject::connect(line, &QLineEdit::textChanged, line, [line] {
+        if (!line->isModified()) line->setProperty(kHeld, line->text());
+    });
+}
+
+void WatchHeldTexts() {
+    ui::WatchArrivals([](QWidget* reached) {
+        if (auto* line = qobject_cast<QLineEdit*>(reached)) Hold(line);
+    });
+}
+Q_COREAPP_STARTUP_FUNCTION(WatchHeldTexts)
+
+QString HeldText(QWidget* box) {
+    QWidget* part = KeyboardPart(box);
+    const QVariant held = part->property(kHeld);
+    if (held.isValid()) return held.toString();
+    // A box the keyboard never reached: the text the program last gave it.
+    auto* line = qobject_cast<QLineEdit*>(part);
+    return line && !line->isModified() ? line->text() : QString();
+}
+
 // The save's window in front, for the keyboard to go to what it asks.
 void ToFront(QWidget* form) {
     if (!form->isActiveWindow() || (FrontWorkWindow() != form && AsToolbarHost(form)))
         WindowRegistry::BringForward(form);
 }
 
+// Date texts refused so far: the box shows its date again, which tells it.
+int dateRefusals = 0;
+
+int Said() { return ui::MessagesShown() + dateRefusals; }
+
+// Whether the text of a box is the person's: typed there, not put by the
+// window (a record loaded with a code no longer on file says nothing).
+bool TypedByPerson(QWidget* box) {
+    auto* line = qobject_cast<QLineEdit*>(KeyboardPart(box));
+    return !line || line->isModified();
+}
+
+void SayNoSuch(const QString& typed) { ui::MsgBox(msg::NoSuchCode(typed), ui::vbInformation); }
+
 } // namespace
+
+RefusalTold::RefusalTold(QWidget* box)
+    : typed_(box && TypedByPerson(box) ? TrimSpaces(ControlText(box)) : QString()), said_(Said()) {}
+
+void RefusalTold::Tell() const {
+    if (!typed_.isEmpty() && Said() == said_) SayNoSuch(typed_);
+}
 
 RefusalWatch::RefusalWatch() : mark_(refusals) {}
 bool RefusalWatch::Refused() const { return refusals != mark_; }
@@ -157,14 +213,27 @@ void CheckOnLeaving(QWidget* form, kvText* box, std::function<bool()> check) {
         // The keyboard is already on the control it goes to.
         QWidget* now = QApplication::focusWidget();
         if (!now || !form->isAncestorOf(now)) return;
-        if (!check()) AskAgain(box);
+        const RefusalTold told(box);
+        if (check()) return;
+        told.Tell();
+        AskAgain(box);
     });
+}
+
+bool CheckBeforeSave(QWidget* box, const std::function<bool()>& check) {
+    const RefusalTold told(box);
+    if (check()) return true;
+    told.Tell();
+    AskAgain(box);
+    return false;
 }
 
 bool RefuseCode(QWidget* box, const std::function<void()>& pick) {
     if (!box) return false;
     // A box left blank refuses nothing typed: emptied, it is not held.
-    const bool typed = !ControlText(box).trimmed().isEmpty();
+    const QString text = TrimSpaces(ControlText(box));
+    const bool typed = !text.isEmpty();
+    const bool byPerson = TypedByPerson(box);
     SetControlText(box, QString());
     SetControlTag(box, QString());
     QPointer<QWidget> kept(box);
@@ -172,25 +241,38 @@ bool RefuseCode(QWidget* box, const std::function<void()>& pick) {
     // The picker may have closed the window under it.
     if (!kept) return false;
     if (!ControlText(kept).trimmed().isEmpty()) return true;
-    if (typed) AskAgain(kept);
+    if (!typed) return false;
+    if (!pick && byPerson) SayNoSuch(text);
+    if (kept) AskAgain(kept);
     return false;
 }
 
 bool RefuseKeepingCode(QWidget* box, const QString& kept) {
     if (!box) return false;
     if (ControlTag(box).isEmpty()) return RefuseCode(box);
-    const bool typed = !ControlText(box).trimmed().isEmpty();
+    const QString text = TrimSpaces(ControlText(box));
+    const bool byPerson = TypedByPerson(box);
     SetControlText(box, kept);
-    if (typed && !ControlLocked(box)) AskAgain(box);
+    if (text.isEmpty() || ControlLocked(box)) return false;
+    QPointer<QWidget> asked(box);
+    if (byPerson) SayNoSuch(text);
+    if (asked) AskAgain(asked);
     return false;
 }
 
 bool PutDateText(QWidget* box, QString (*put)(const QString&)) {
     if (!box) return true;
     const QString typed = ControlText(box);
-    SetControlText(box, put(typed));
     const QString trimmed = TrimSpaces(typed);
-    if (trimmed.isEmpty() || rt::ToDate(trimmed).isValid()) return true;
+    if (trimmed.isEmpty() || rt::ToDate(trimmed).isValid()) {
+        SetControlText(box, put(typed));
+        return true;
+    }
+    // A text that is no date replaces nothing: the box shows again what it
+    // held before it was typed (the stored date, or empty), never a day the
+    // person did not give.
+    SetControlText(box, HeldText(box));
+    ++dateRefusals;
     // Asked again only where the keyboard stays in the box's own work
     // window: a picker or a message that took it gives it back to the box
     // itself, and another work window the person went to keeps it. The moves

@@ -3,9 +3,9 @@
 // above what is owed, a code not on file): the keyboard goes back to the box
 // with its text selected, so that what is typed next replaces what it holds.
 // A grid cell is asked again by FlexGrid::RefuseEdit.
+#include <QString>
 #include <functional>
 
-class QString;
 class QWidget;
 class kvText;
 
@@ -48,12 +48,33 @@ private:
 // the keyboard was going to. The moves of asking again run no check.
 void CheckOnLeaving(QWidget* form, kvText* box, std::function<bool()> check);
 
+// A refusal that keeps the keyboard says so. Taken as a check of a box
+// begins (the text it holds, and what has been said so far); Tell, once the
+// check refused the box, says msg::NoSuchCode with that text unless the
+// check said something of its own (a message, or a date refused: the box
+// shows its date again) or nothing was typed.
+class RefusalTold {
+public:
+    explicit RefusalTold(QWidget* box);
+    void Tell() const;
+
+private:
+    QString typed_;
+    int said_;
+};
+
+// The check of the box the keyboard is in, run by a save pressed there as
+// its leaving would run it: a refusal says so (as RefusalTold tells it) and
+// the box is asked again. Returns whether the check took what the box holds.
+bool CheckBeforeSave(QWidget* box, const std::function<bool()>& check);
+
 // A code or name typed into a lookup box that names nothing the box offers:
 // the box is emptied (its text, and the code it keeps in its tag) and asked
 // again, so the good value typed next lands there, never in the box the
 // keyboard was moving to. A window that offers its picker then passes it as
 // pick: a row picked fills the box and the keyboard goes on; the picker left
-// without a pick leaves the box empty, and it is asked again. A box left
+// without a pick leaves the box empty, and it is asked again. Without a
+// picker the refusal says so (msg::NoSuchCode, naming what was typed). A box left
 // blank is emptied, picked from where the window offers it, and not held.
 // Returns whether the box holds a value.
 bool RefuseCode(QWidget* box, const std::function<void()>& pick = {});
@@ -62,7 +83,8 @@ bool RefuseCode(QWidget* box, const std::function<void()>& pick = {});
 // refusal (in its tag, the code the save stores): the box shows that code
 // again as kept, the text the window gives for it (the code itself, or its
 // name), so the screen shows what a save would store, and is asked again
-// with it selected, so the good value typed next replaces it. A box that
+// with it selected, so the good value typed next replaces it, and the
+// refusal says so (msg::NoSuchCode, naming what was typed). A box that
 // kept no code is emptied as RefuseCode empties it. A box left blank, or a
 // locked one (a stored record shown, where nothing was typed), is not held.
 // Returns false: what was typed is not taken.

@@ -62,6 +62,7 @@ public:
     const QWidget* Returned() const { return returned_; }
 
     void Watch(std::function<void(QWidget*)> before) { watchers_.push_back(std::move(before)); }
+    void WatchArrival(std::function<void(QWidget*)> arrived) { arrivals_.push_back(std::move(arrived)); }
 
     struct Hold {
         QPointer<QWidget> control;
@@ -119,6 +120,7 @@ private:
             Release(w);
             told_ = w;
             returned_ = w;
+            if (byModal) Arrived(w);
             return !byModal;
         }
         if (!IsControl(w)) return false;
@@ -134,7 +136,12 @@ private:
             if (!reached || QApplication::focusWidget() != reached) return true;
         }
         told_ = w;
+        Arrived(w);
         return false;
+    }
+
+    void Arrived(QWidget* w) {
+        for (const auto& arrived : arrivals_) arrived(w);
     }
 
     // The event delivered now, the control's leaving work within it.
@@ -168,6 +175,7 @@ private:
     QList<QPointer<QWidget>> leaving_; // controls whose leaving work runs
     QEvent* passing_ = nullptr;        // the event delivered by the hold itself
     std::vector<std::function<void(QWidget*)>> watchers_;
+    std::vector<std::function<void(QWidget*)>> arrivals_;
 };
 
 void StartFocusHold() { FocusHold::Get(); }
@@ -182,6 +190,10 @@ void WatchLeavings(std::function<void(QWidget*)> before) {
 bool BackAsLeft(const QWidget* w) {
     const FocusHold* hold = FocusHold::Get();
     return hold && w && hold->Returned() == w;
+}
+
+void WatchArrivals(std::function<void(QWidget*)> arrived) {
+    if (FocusHold* hold = FocusHold::Get()) hold->WatchArrival(std::move(arrived));
 }
 
 bool HeldFocus(const QWidget* w) {

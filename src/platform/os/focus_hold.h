@@ -40,5 +40,9 @@ bool InModalWindow(const QWidget* to);
 // another control of its window, before any of its own handlers (its check)
 // hears of it.
 void WatchLeavings(std::function<void(QWidget*)> before);
+// Calls arrived for every control told it has the keyboard: reached from
+// another control of its window, or given it back by a message or picker
+// over its window (not back from another window, where it goes on as left).
+void WatchArrivals(std::function<void(QWidget*)> arrived);
 
 } // namespace ui

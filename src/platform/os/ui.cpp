@@ -400,7 +400,14 @@ void SetBackend(Backend* backend) { g_backend = backend; }
 
 Backend& CurrentBackend() { return g_backend ? *g_backend : RealBackend(); }
 
+namespace {
+int messagesShown = 0;
+}
+
+int MessagesShown() { return messagesShown; }
+
 int MsgBox(const QString& text, int style, const QString& title) {
+    ++messagesShown;
     MessageRequest r;
     r.text = text;
     r.title = title.isEmpty() ? QString::fromUtf8(kDefaultTitle) : title;
@@ -427,6 +434,7 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& fi
 bool ShowPrinterDialog(QWidget* parent, QPrinter* printer) { return CurrentBackend().PrinterDialog(parent, printer); }
 
 int ExecModal(QWidget* window) {
+    ++messagesShown;
     const KeyboardBack keyboard(KeyboardBack::ByPicker);
     return CurrentBackend().ExecModal(window);
 }

@@ -106,6 +106,9 @@ Backend& CurrentBackend();
 // Convenience entries, text first and style second, so a call reads like the
 // message it shows.
 int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QString());
+// How many messages (MsgBox) and modal windows (ExecModal: a picker) have
+// been shown so far: whether a piece of work said anything.
+int MessagesShown();
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),
                  bool* ok = nullptr);
 QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter,
