@@ -147,7 +147,7 @@ private slots:
     void phraseCaretKeptAcrossWindows() {
         QVERIFY(Ready());
         QVERIFY2(!OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher")).isEmpty(), "凭证录入 did not open");
-        QVERIFY2(!OpenByMenu(QStringLiteral("摘要设置"), QStringLiteral("frmADigest")).isEmpty(), "摘要设置 did not open");
+        QVERIFY2(!OpenByTree(QStringLiteral("frmADigest")).isEmpty(), "摘要设置 did not open");
         Field(QStringLiteral("txtDigestID"), QStringLiteral("47"));
         desk_.Burst({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("ctrl+Tab"), QStringLiteral("Return"),
                      QStringLiteral("ctrl+Tab"), QStringLiteral("c"), QStringLiteral("ctrl+s")});
@@ -166,8 +166,7 @@ private slots:
     // its caret after "91", so 9100 is stored.
     void salaryEditorKeptAcrossWindows() {
         QVERIFY(Ready());
-        QVERIFY2(!OpenByMenu(QStringLiteral("工资数据输入"), QStringLiteral("frmHSalaryInput")).isEmpty(),
-                 "工资数据输入 did not open");
+        QVERIFY2(!OpenByTree(QStringLiteral("frmHSalaryInput")).isEmpty(), "工资数据输入 did not open");
         QVERIFY2(!OpenByTree(QStringLiteral("frmHSalaryVerify")).isEmpty(), "员工工资确认 did not open");
         const QJsonObject before = Calm();
         const QJsonObject grid = ControlNamed(Front(before), QStringLiteral("vsFGSalary"));
