@@ -119,17 +119,20 @@ private slots:
         drive::Focus(c.kvtStartdate);
         QCOMPARE(ControlTag(c.kvtItem), QStringLiteral("A02"));
         drive::Type(c.kvtItem, QStringLiteral("没有"));
+        ui.ExpectMessage(QStringLiteral("“没有”不存在！"));
         drive::Focus(c.kvtStartdate);
         QCOMPARE(c.kvtItem->Text(), QString());
         QCOMPARE(ControlTag(c.kvtItem), QString());
 
-        // Dates: any form the program reads becomes yyyy年mm月dd日, others empty.
+        // Dates: any form the program reads becomes yyyy年mm月dd日; a text
+        // that is no date is put back to what the box held.
         drive::Type(c.kvtStartdate, QStringLiteral("2005-1-5"));
         drive::Focus(c.kvtEnddate);
         QCOMPARE(c.kvtStartdate->Text(), QStringLiteral("2005年01月05日"));
+        const QString held = c.kvtEnddate->Text();
         drive::Type(c.kvtEnddate, QStringLiteral("2005-13-40"));
         drive::Focus(c.kvtStartdate);
-        QCOMPARE(c.kvtEnddate->Text(), QString());
+        QCOMPARE(c.kvtEnddate->Text(), held);
         // Refused characters.
         drive::Type(c.kvtStartdate, QStringLiteral("a' %b"));
         QCOMPARE(c.kvtStartdate->Text(), QStringLiteral("ab"));

@@ -368,6 +368,7 @@ private slots:
         QCOMPARE(ItemRows(g), 1);
         QCOMPARE(ControlTag(plan.kvTItemName), QStringLiteral("03001"));
         drive::Type(plan.kvTItemName, QStringLiteral("无此货品"));
+        ui.ExpectMessage(QStringLiteral("“无此货品”不存在！"));
         drive::Key(&plan, Qt::Key_Tab);
         QCOMPARE(ItemRows(g), 0);
         QVERIFY(plan.kvTItemName->Text().isEmpty());
@@ -631,6 +632,7 @@ private slots:
         drive::Press(&list, QStringLiteral("查询"));
         QCOMPARE(ItemRows(l), 1);
         drive::Type(list.kvTItemNo, QStringLiteral("无此货品"));
+        ui.ExpectMessage(QStringLiteral("“无此货品”不存在！"));
         drive::Key(&list, Qt::Key_Tab);
         QVERIFY(list.kvTItemNo->Text().isEmpty());
         drive::Press(&list, QStringLiteral("查询"));

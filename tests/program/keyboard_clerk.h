@@ -216,6 +216,22 @@ protected:
         return true;
     }
 
+    // The texts of a grid's cells: a fault for each that does not hold what is expected.
+    void ExpectCells(const QJsonObject& state, const QString& grid, int row, const QMap<int, QString>& cells) {
+        const QJsonObject g = ControlNamed(Front(state), grid);
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            const QString got = CellText(g, row, it.key());
+            bool ok = false;
+            const double number = it.value().toDouble(&ok);
+            if (ok ? !SameAmount(got, number) : got != it.value())
+                Fault(QStringLiteral("%1 %2,%3 holds \"%4\", typed \"%5\"")
+                          .arg(grid)
+                          .arg(row)
+                          .arg(it.key())
+                          .arg(got, it.value()));
+        }
+    }
+
     // After a message or picker closed: the keyboard is in the window's grid;
     // the state, and a fault told when it is not.
     QJsonObject ExpectKeysInGrid(const QString& window, const QString& grid) {

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QTest>
 
 inline QList<QPair<QString, QString>> MenuCatalogueWindows() {
     QList<QPair<QString, QString>> out;
@@ -21,4 +22,11 @@ inline QList<QPair<QString, QString>> MenuCatalogueWindows() {
         if (!cls.isEmpty() && WindowRegistry::HasMaker(cls)) out << qMakePair(key, cls);
     }
     return out;
+}
+
+// The rows of a test over those windows: a "menuKey" and a "className" column.
+inline void AddMenuWindowRows() {
+    QTest::addColumn<QString>("menuKey");
+    QTest::addColumn<QString>("className");
+    for (const auto& [key, cls] : MenuCatalogueWindows()) QTest::newRow(qPrintable(key)) << key << cls;
 }

@@ -29,12 +29,9 @@ private slots:
     void initTestCase() { RegisterProgramWindows(); }
 
     void opensAndCloses_data() {
-        QTest::addColumn<QString>("menuKey");
-        QTest::addColumn<QString>("className");
         TestBook book(TestBook::Sample);
-        const auto windows = MenuCatalogueWindows();
-        for (const auto& [key, cls] : windows) QTest::newRow(qPrintable(key)) << key << cls;
-        QVERIFY(windows.size() > 40);
+        AddMenuWindowRows();
+        QVERIFY(MenuCatalogueWindows().size() > 40);
     }
 
     void opensAndCloses() {

@@ -815,8 +815,7 @@ int main(int argc, char** argv) {
     // Qt Test's watchdog times a test function over all its rows: the full
     // loaded table takes an hour and more, each of its waits guarded by the
     // desk's own.
-    if (g_loaded && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
-        qputenv("QTEST_FUNCTION_TIMEOUT", "14400000");
+    if (g_loaded && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) qputenv("QTEST_FUNCTION_TIMEOUT", "14400000");
     TestKeyboardBursts test;
     return QTest::qExec(&test, args);
 }

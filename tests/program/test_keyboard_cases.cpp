@@ -49,22 +49,6 @@ class TestKeyboardCases : public QObject, protected KeyboardClerk {
         return false;
     }
 
-    // The texts of a grid's cells, "" for each cell that holds what is expected.
-    void ExpectCells(const QJsonObject& state, const QString& grid, int row, const QMap<int, QString>& cells) {
-        const QJsonObject g = ControlNamed(Front(state), grid);
-        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
-            const QString got = CellText(g, row, it.key());
-            bool ok = false;
-            const double number = it.value().toDouble(&ok);
-            if (ok ? !SameAmount(got, number) : got != it.value())
-                Fault(QStringLiteral("%1 %2,%3 holds \"%4\", typed \"%5\"")
-                          .arg(grid)
-                          .arg(row)
-                          .arg(it.key())
-                          .arg(got, it.value()));
-        }
-    }
-
     // The keyboard at the box named; a fault tells where it is.
     // An item of the file menu clicked, by its name; false when it is not there.
     bool ClickFileItem(const QString& name) {

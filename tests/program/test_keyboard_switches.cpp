@@ -19,18 +19,6 @@ class TestKeyboardSwitches : public QObject, protected KeyboardClerk {
     // The text of the message in front, once one has come.
     QString ModalText() { return Modal(WaitForModal()); }
 
-    // The texts of a grid's cells: a fault for each that does not hold what is expected.
-    void ExpectCells(const QJsonObject& state, const QString& grid, int row, const QMap<int, QString>& cells) {
-        const QJsonObject g = ControlNamed(Front(state), grid);
-        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
-            const QString got = CellText(g, row, it.key());
-            bool number = false;
-            const double value = it.value().toDouble(&number);
-            if (number ? !SameAmount(got, value) : got != it.value())
-                Fault(QStringLiteral("%1 %2,%3 holds \"%4\", not \"%5\"").arg(grid).arg(row).arg(it.key()).arg(got, it.value()));
-        }
-    }
-
     // The box named holds text; a fault otherwise.
     void ExpectBox(const QString& name, const QString& expected) {
         const QString got = BoxText(name);
@@ -109,10 +97,11 @@ private slots:
     void shipmentQuantityAskedThenSave() {
         QVERIFY(Ready());
         const QString order =
-            Stored(QStringLiteral("select o.SaleOrderID as id from sOrder o where o.\"Check\"<>0 and not o.finished and "
-                                  "not o.stop and (select count(*) from sOrderDetail d where d.SaleOrderID=o.SaleOrderID "
-                                  "and d.Qty>d.QtyShiped+2)>=2 order by o.SaleOrderID limit 1"),
-                   {})
+            Stored(
+                QStringLiteral("select o.SaleOrderID as id from sOrder o where o.\"Check\"<>0 and not o.finished and "
+                               "not o.stop and (select count(*) from sOrderDetail d where d.SaleOrderID=o.SaleOrderID "
+                               "and d.Qty>d.QtyShiped+2)>=2 order by o.SaleOrderID limit 1"),
+                {})
                 .value(QStringLiteral("id"))
                 .toString();
         if (order.isEmpty()) QSKIP("the book has no order of two lines left to ship");
@@ -131,7 +120,8 @@ private slots:
             Fault(QStringLiteral("no refusal of line 2's quantity: ") + Where(Calm()));
             return Report();
         }
-        desk_.Burst({QStringLiteral("ctrl+s"), QStringLiteral("Return"), QStringLiteral("2"), QStringLiteral("Return")});
+        desk_.Burst(
+            {QStringLiteral("ctrl+s"), QStringLiteral("Return"), QStringLiteral("2"), QStringLiteral("Return")});
         const QJsonObject after = Calm();
         Shoot(Tag() + QStringLiteral("-after"));
         if (!Modal(after).isEmpty()) Fault(QStringLiteral("after the burst: \"%1\"").arg(Modal(after)));
@@ -146,7 +136,8 @@ private slots:
     // "abc".
     void phraseCaretKeptAcrossWindows() {
         QVERIFY(Ready());
-        QVERIFY2(!OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher")).isEmpty(), "凭证录入 did not open");
+        QVERIFY2(!OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher")).isEmpty(),
+                 "凭证录入 did not open");
         QVERIFY2(!OpenByTree(QStringLiteral("frmADigest")).isEmpty(), "摘要设置 did not open");
         Field(QStringLiteral("txtDigestID"), QStringLiteral("47"));
         desk_.Burst({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("ctrl+Tab"), QStringLiteral("Return"),

@@ -65,11 +65,8 @@ private slots:
     void initTestCase() { RegisterProgramWindows(); }
 
     void atTheBoxStillAsked_data() {
-        QTest::addColumn<QString>("menuKey");
-        QTest::addColumn<QString>("className");
         TestBook book(TestBook::Sample);
-        const auto windows = MenuCatalogueWindows();
-        for (const auto& [key, cls] : windows) QTest::newRow(qPrintable(key)) << key << cls;
+        AddMenuWindowRows();
     }
 
     void atTheBoxStillAsked() {

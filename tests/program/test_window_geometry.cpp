@@ -80,10 +80,8 @@ private slots:
 
     void everyWindowOpensWholeInTheWorkArea_data() {
         // A menu key of the navigation tree, or the name of a main window menu item.
-        QTest::addColumn<QString>("menuKey");
-        QTest::addColumn<QString>("className");
         TestBook book(TestBook::Sample);
-        for (const auto& [key, cls] : MenuCatalogueWindows()) QTest::newRow(qPrintable(key)) << key << cls;
+        AddMenuWindowRows();
         // The menu items that open their windows without a menu key of the catalogue.
         const char* const items[][2] = {
             {"MNUArea", "frmMArea"},

@@ -280,7 +280,7 @@ private slots:
         QTest::addColumn<bool>("startAsked");
         QTest::addColumn<bool>("endAsked");
         QTest::newRow("sales: no dates") << 0 << QStringLiteral("abc") << QStringLiteral("x")
-                                         << QStringLiteral("2025年07月01日") << QStringLiteral("2025年07月16日") << true
+                                         << QStringLiteral("2025年07月01日") << QStringLiteral("2025年07月10日") << true
                                          << true;
         QTest::newRow("sales: other forms")
             << 0 << QStringLiteral("2024-3-5") << QStringLiteral("2024/12/31") << QStringLiteral("2024年03月05日")
@@ -290,16 +290,17 @@ private slots:
                                          << false << false;
         QTest::newRow("inventory: no dates")
             << 2 << QStringLiteral("2025-02-30") << QStringLiteral("abc") << QStringLiteral("2025年07月01日")
-            << QStringLiteral("2025年07月16日") << true << true;
+            << QStringLiteral("2025年07月10日") << true << true;
         QTest::newRow("inventory: other forms")
             << 2 << QStringLiteral("2024-3-5") << QStringLiteral("2024-3-6") << QStringLiteral("2024年03月05日")
             << QStringLiteral("2024年03月06日") << false << false;
     }
 
-    // A start box that holds no date becomes the first of the month, an end
-    // box today; a date typed another way is written yyyy年mm月dd日. Enter
-    // moves from box to box, but a text typed that is no date keeps the
-    // keyboard in its box, its day selected, for the date typed next.
+    // A start box left blank becomes the first of the month, an end box
+    // today; a date typed another way is written yyyy年mm月dd日. Enter moves
+    // from box to box, but a text typed that is no date is put back to the
+    // day the box held (the one picked) and keeps the keyboard in its box,
+    // its day selected, for the date typed next.
     void dateBoxes() {
         QFETCH(int, area);
         QFETCH(QString, start);
@@ -360,8 +361,11 @@ private slots:
         chooser::Click(&i, QStringLiteral("库存明细表"));
         drive::Type(i.kvtItem, QStringLiteral("a'b;"));
         QCOMPARE(i.kvtItem->Text(), QStringLiteral("a'b;"));
+        // An item of nothing: said, emptied and asked again.
+        ui.ExpectMessage(QStringLiteral("“a'b;”不存在！"));
         drive::Focus(i.kvtWareHouse);
         QCOMPARE(i.kvtItem->Text(), QString());
+        QVERIFY(ui.Verify());
     }
 
     // The item box forgets the code of an earlier pick as soon as its text is
@@ -394,19 +398,21 @@ private slots:
         QCOMPARE(ControlTag(c.kvtItem), QString());
         drive::Focus(c.kvtWareHouse);
         QCOMPARE(ControlTag(c.kvtItem), QStringLiteral("A02"));
-        // A code typed resolves to its item; an unknown text means all items.
+        // A code typed resolves to its item; an unknown text is said, and means all items.
         drive::Type(c.kvtItem, QStringLiteral("A01"));
         drive::Focus(c.kvtWareHouse);
         QCOMPARE(c.kvtItem->Text(), QStringLiteral("螺丝"));
         QCOMPARE(ControlTag(c.kvtItem), QStringLiteral("A01"));
         drive::Type(c.kvtItem, QStringLiteral("螺"));
+        ui.ExpectMessage(QStringLiteral("“螺”不存在！"));
         drive::Focus(c.kvtWareHouse);
         QCOMPARE(c.kvtItem->Text(), QString());
         QCOMPARE(ControlTag(c.kvtItem), QString());
         drive::Type(c.kvtItem, QStringLiteral("螺母"));
 
-        // Warehouses: an active one by name; the code of an inactive one clears the box.
+        // Warehouses: an active one by name; the code of an inactive one is said and clears the box.
         drive::Type(c.kvtWareHouse, QStringLiteral("02"));
+        ui.ExpectMessage(QStringLiteral("“02”不存在！"));
         drive::Focus(c.kvtItem);
         QCOMPARE(c.kvtWareHouse->Text(), QString());
         QCOMPARE(ControlTag(c.kvtWareHouse), QString());
