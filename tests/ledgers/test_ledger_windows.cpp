@@ -242,10 +242,15 @@ private slots:
         const Printed printed = PrintFrom(w);
         QVERIFY2(printed.cells.value(4).contains(QStringLiteral("220.00")),
                  qPrintable(printed.cells.value(4).join(u'|')));
-        // Level 9 or 0 is the deepest level; a code the chart lacks is removed.
+        // Level 9 or 0 is the deepest level; a code the chart lacks is said and removed.
         TypeAndLeave(w, w->txtCount, QStringLiteral("0"), w->kvtFromAccID);
         QCOMPARE(w->txtCount->text(), QStringLiteral("5"));
-        TypeAndLeave(w, w->kvtToAccID, QStringLiteral("9999"), w->txtCount);
+        {
+            UiScript ui;
+            ui.ExpectMessage(QStringLiteral("“9999”不存在！"));
+            TypeAndLeave(w, w->kvtToAccID, QStringLiteral("9999"), w->txtCount);
+            QVERIFY(ui.Verify());
+        }
         QCOMPARE(w->kvtToAccID->Text(), QString());
 
         // "明细" on 1001's opening row fills the detail ledger with its side.
