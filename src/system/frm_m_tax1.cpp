@@ -295,8 +295,11 @@ void frmMTax1::CodeLeft() {
             {typed.trimmed()});
         if (!rs.IsEOF()) {
             kvtTaxCode->SetText(rs.Value(QStringLiteral("TaxCode")).toString());
+            // The item shown left under its own code keeps the name typed for
+            // it: only another item's code brings that item's stored name.
+            if (kvtTaxCode->Text() == ControlTag(kvtTaxCode)) return;
             txtTaxName->setText(rs.Value(QStringLiteral("TaxName")).toString());
-            if (kvtTaxCode->Text() != ControlTag(kvtTaxCode)) TaxItemLoad(kvtTaxCode->Text());
+            TaxItemLoad(kvtTaxCode->Text());
             return;
         }
     }

@@ -306,6 +306,18 @@ Walk TaxItemByEnter() {
     return w;
 }
 
+// 企业税设置, the stored item after 修改: a new name typed and the code
+// left as it was, then a new rate: the item is saved with the name and rate
+// the screen showed, not its stored name.
+Walk TaxItemRenamed() {
+    Walk w = TaxItemUnchanged();
+    w.stops[3] = {S("txtTaxName"), S("Z")};
+    w.stops[7] = {S("txtTaxRate"), S("2")};
+    w.unchanged.clear();
+    w.checks = {{S("select TaxName||'|'||TaxRate from gCorporationIncomeTax where TaxCode='10'"), S("Z|0.02")}};
+    return w;
+}
+
 QString LoggedIn() { return gUserName + u'|' + gUserGroup; }
 
 // 打开账套: the book typed (Enter there logs in, so Tab leaves it), the
@@ -452,6 +464,7 @@ const walk::Row kWalks[] = {
     {"企业税设置", TaxItems},
     {"企业税设置 选项和列表不停", TaxItemByEnter},
     {"企业税设置 修改不变", TaxItemUnchanged},
+    {"企业税设置 修改名称", TaxItemRenamed},
     {"打开账套", Login},
     {"更换操作员", ChangeOperator},
     {"更改密码", ChangePassword},
