@@ -3,6 +3,7 @@
 #include "common/error_text.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/enter_stops.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
@@ -180,6 +181,10 @@ void frmSCustomer::BuildControls() {
     OptActive->setObjectName(QStringLiteral("OptActive"));
     geom::SetGeometry(OptActive, 3000, 120, 2000, 270);
     OptAll->setChecked(true);
+    // Enter from 保存上述联系人 turns to this page and stops on its choice,
+    // then on the other: the card's Enter goes along its whole tab order.
+    StopByEnter(OptAll);
+    StopByEnter(OptActive);
     vsFlgList = HistoryGrid(p);
 
     // Field hooks: lookups, checks on leaving, focus formats.

@@ -1,5 +1,4 @@
 #include "payroll/employee_card.h"
-#include "common/kit/enter_stops.h"
 #include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
@@ -138,9 +137,6 @@ frmGEmp::frmGEmp(QWidget* parent) : WorkWindow(parent) {
     setFixedSize(size());
     LayoutFrame();
     EmpCardClear();
-    // Its options only choose; Enter passes them, so a figure or a code
-    // typed after Enter lands in the next box (Tab and the arrows reach them).
-    PassOptionsByEnter(this);
 }
 
 void frmGEmp::kvbGroup_Click(int index) {

@@ -1,6 +1,5 @@
 #include "payroll/salary_input_window.h"
 
-#include "common/kit/enter_stops.h"
 #include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
@@ -129,9 +128,6 @@ frmHSalaryInput::frmHSalaryInput(QWidget* parent) : WorkWindow(parent) {
     SalaryLoad();
     kvTDept->SetText(QString());
     kvTDept->setEnabled(false);
-    // Its options only choose; Enter passes them, so a figure or a code
-    // typed after Enter lands in the next box (Tab and the arrows reach them).
-    PassOptionsByEnter(this);
 }
 
 // ---- building the grids ------------------------------------------------------

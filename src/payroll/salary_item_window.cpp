@@ -1,5 +1,4 @@
 #include "payroll/salary_item_window.h"
-#include "common/kit/enter_stops.h"
 #include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
@@ -273,9 +272,6 @@ frmHEmpSalaryItem::frmHEmpSalaryItem(QWidget* parent) : WorkWindow(parent) {
     SalaryItemList();
     for (QWidget* w : std::initializer_list<QWidget*>{fraFormula1, fraFormula2, fraFormula3, txtFormula3, kvtIncomeTax})
         w->setEnabled(false);
-    // Its options only choose; Enter passes them, so a figure or a code
-    // typed after Enter lands in the next box (Tab and the arrows reach them).
-    PassOptionsByEnter(this);
 }
 
 void frmHEmpSalaryItem::kvbGroup_Click(int index) {

@@ -85,9 +85,6 @@ frmMTax1::frmMTax1(QWidget* parent) : WorkWindow(parent) {
     // The list of items is read, and an item opened from it by the mouse:
     // Enter from the account passes it, so nothing typed next is lost there.
     PassByEnter(vsFG);
-    // So are the options of the kind, which only choose: the rate typed after
-    // Enter from the note lands in the rate.
-    PassOptionsByEnter(this);
 
     // Opened without a menu key of its own: a "自定义组" user sees the items
     // read-only.

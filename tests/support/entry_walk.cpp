@@ -438,6 +438,12 @@ bool RunOnce(const Walk& walk, Typing typing, int rounds) {
             // control it knows takes no key (one marked so, a grid none of
             // whose cells takes one).
             QWidget* focus = QApplication::focusWidget();
+            // An option above all, which takes no text: the kit passes it,
+            // unless its window named it a stop of its Enter (StopByEnter).
+            if (byEnter && !stop.noKey && qobject_cast<QRadioButton*>(focus) && PassedByEnter(focus))
+                return fail(QStringLiteral("stop %1: Enter stops on the option %2, which takes no text")
+                                .arg(i + 1)
+                                .arg(stop.at));
             if (byEnter && !stop.noKey && focus && (PassedByEnter(focus) || !OffersKeyCell(focus)))
                 return fail(QStringLiteral("stop %1: Enter stopped on %2, which takes no key").arg(i + 1).arg(stop.at));
             // Nor is text ever typed on an option, which takes none: a walk

@@ -366,8 +366,8 @@ Walk NewBookWizard() {
     return w;
 }
 
-// 科目编辑, opened by 科目设置's 新增 on the name: the name, the side, then
-// the parent (a code no account has is emptied and the keyboard stays for
+// 科目编辑, opened by 科目设置's 新增 on the name: the name, then (past the
+// side, an option kept debit) the parent (a code no account has is emptied and the keyboard stays for
 // another), the code's own digits, completed to the full code as the box is
 // left. Saved by Ctrl+S.
 Walk AccountEditor() {
@@ -383,8 +383,8 @@ Walk AccountEditor() {
         return editor;
     };
     w.stops = {
+        // The side passed by Enter: it stays debit.
         At(QStringLiteral("txtAccName"), QStringLiteral("招商银行")),
-        At(QStringLiteral("optD")),
         // The opening balance only shows a value: Enter passes it by.
         At(QStringLiteral("kvSuperAccID"), QStringLiteral("9999")),
         At(QStringLiteral("kvSuperAccID"), QStringLiteral("1002")),
@@ -497,7 +497,7 @@ Walk EmployeeAdvance() {
 
 // 转账设置: 修改, then from the page tabs by Enter into the sales page in the
 // window's own order: the cash
-// sale's word, the sale's switch, its timing and word, the cost carry-over's
+// sale's word, the sale's switch, its word (past its timing, an option), the cost carry-over's
 // word and accounts, the collection's switch (turned off by Space, so its
 // word is passed by), the return's switch, words and cash account (another
 // bank account typed, a code no account has emptied and asked for again
@@ -514,7 +514,6 @@ Walk PostingRules() {
         At(QStringLiteral("vsTab")),
         At(QStringLiteral("kvTVoucherType11")),
         At(QStringLiteral("ChkSExec")),
-        At(QStringLiteral("OptSOrder")),
         At(QStringLiteral("kvTVoucherType1")),
         At(QStringLiteral("kvTVoucherType16")),
         At(QStringLiteral("kvtCCost")),
@@ -530,7 +529,6 @@ Walk PostingRules() {
         Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right),
         At(QStringLiteral("vsTab")),
         At(QStringLiteral("ChkPExec")),
-        At(QStringLiteral("OptPOrder")),
         At(QStringLiteral("kvTVoucherType5")),
         At(QStringLiteral("kvtPStock")),
         At(QStringLiteral("kvTVoucherType17")),
@@ -594,14 +592,14 @@ Walk PostingRulesUnchanged() {
         return stops;
     };
     w.stops = {At(QStringLiteral("vsTab"))};
-    for (const char* at : {"kvTVoucherType11", "ChkSExec", "OptSOrder", "kvTVoucherType1", "kvTVoucherType16",
-                           "kvtCCost", "kvtCStock", "ChkSCollection", "kvTVoucherType2", "ChkSReturn",
-                           "kvTVoucherType3", "kvTVoucherType4", "kvtSCash", "ChkCashSale"})
+    for (const char* at : {"kvTVoucherType11", "ChkSExec", "kvTVoucherType1", "kvTVoucherType16", "kvtCCost",
+                           "kvtCStock", "ChkSCollection", "kvTVoucherType2", "ChkSReturn", "kvTVoucherType3",
+                           "kvTVoucherType4", "kvtSCash", "ChkCashSale"})
         w.stops.append(At(QLatin1String(at)));
     w.stops += pageOn(QStringLiteral("kvTVoucherType11"), 1);
-    for (const char* at : {"ChkPExec", "OptPOrder", "kvTVoucherType5", "kvtPStock", "kvTVoucherType17", "kvtPCStock",
-                           "kvtPCCost", "ChkPInburse", "kvTVoucherType6", "ChkPReturn", "kvTVoucherType7", "kvtPDue",
-                           "kvTVoucherType8", "kvtPReturn"})
+    for (const char* at :
+         {"ChkPExec", "kvTVoucherType5", "kvtPStock", "kvTVoucherType17", "kvtPCStock", "kvtPCCost", "ChkPInburse",
+          "kvTVoucherType6", "ChkPReturn", "kvTVoucherType7", "kvtPDue", "kvTVoucherType8", "kvtPReturn"})
         w.stops.append(At(QLatin1String(at)));
     w.stops += pageOn(QStringLiteral("ChkPExec"), 1);
     // The stock rules: each one's word and two accounts, round to the first.
@@ -668,8 +666,9 @@ Walk BatchList(const QString& menuKey, const QString& windowClass, const QString
     return w;
 }
 
-// 凭证查询: the period, a range of dates, the state (audited, chosen by the
-// arrows among the options), on past the check box; 查询.
+// 凭证查询: the period, a range of dates, the state (reached by Tab, which
+// Enter passes, audited chosen by the arrows among the options), on past the
+// check box; 查询.
 Walk VoucherQuery() {
     Walk w;
     w.menuKey = QStringLiteral("aVoucherQuery");
@@ -678,7 +677,7 @@ Walk VoucherQuery() {
         At(QStringLiteral("kvtMonth"), QStringLiteral("12")),
         At(QStringLiteral("kvtDateUp"), QStringLiteral("2026x")), // no date: asked again
         At(QStringLiteral("kvtDateUp"), QStringLiteral("2026-12-02")),
-        At(QStringLiteral("kvtDateDown"), QStringLiteral("2026-12-03")),
+        Key(QStringLiteral("kvtDateDown"), QStringLiteral("2026-12-03"), Qt::Key_Tab),
         Key(QStringLiteral("optIsAll"), QString(), Qt::Key_Right),
         Key(QStringLiteral("optIsLogout"), QString(), Qt::Key_Right),
         Key(QStringLiteral("optNoCheck"), QString(), Qt::Key_Up),
@@ -716,8 +715,8 @@ Walk VoucherFromQueryList() {
     return w;
 }
 
-// 费用查询: the view, a range of dates, the category limit chosen by the
-// arrows and the category typed by its code (a code no category has is
+// 费用查询: the view, a range of dates (Enter passes the date options), the
+// category limit reached by Tab and chosen by the arrows and the category typed by its code (a code no category has is
 // emptied, the keyboard staying for another); 查询. A claim of another
 // category in the range stays out of the list.
 Walk ExpenseQuery() {
@@ -731,9 +730,8 @@ Walk ExpenseQuery() {
     };
     w.stops = {
         At(QStringLiteral("OptExpense")),
-        At(QStringLiteral("optDateRange")),
         At(QStringLiteral("kvtDateFr"), QStringLiteral("2026-12-02")),
-        At(QStringLiteral("kvtDateTo"), QStringLiteral("2026-12-20")),
+        Key(QStringLiteral("kvtDateTo"), QStringLiteral("2026-12-20"), Qt::Key_Tab),
         Key(QStringLiteral("optAll"), QString(), Qt::Key_Right),
         At(QStringLiteral("optKind")),
         At(QStringLiteral("kvExpenseKind"), QStringLiteral("99")),
@@ -1058,7 +1056,6 @@ Walk AccountEditorUnchanged() {
         "\"Year\"=2026 and Period=12")};
     w.stops = {
         At(QStringLiteral("txtAccName")),
-        At(QStringLiteral("optD")),
         At(QStringLiteral("kvSuperAccID"), QStringLiteral("1002")),
         At(QStringLiteral("kvAccID"), QStringLiteral("003")),
         // Shift+Tab sent as Tab with Shift: QTest's Backtab carries the
@@ -1069,7 +1066,6 @@ Walk AccountEditorUnchanged() {
         Key(QStringLiteral("kvSuperAccID"), QString(), Qt::Key_M, Qt::ControlModifier,
             [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
         At(QStringLiteral("txtAccName")),
-        At(QStringLiteral("optD")),
         Key(QStringLiteral("txtAccName"), QString(), 0),
     };
     return w;

@@ -395,7 +395,6 @@ Walk StockLedgerOpeningByItem() {
         {QStringLiteral("OptCat"), QString(), Qt::Key_Right},
         walk::Key(QStringLiteral("optItem"), QString(), Qt::Key_M, Qt::ControlModifier,
                   [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
-        {QStringLiteral("optItem")},
         {QStringLiteral("vsFG@1,0"), QStringLiteral("049901")},
         {QStringLiteral("vsFG@1,3"), QStringLiteral("5")},
         {QStringLiteral("vsFG@1,4"), QStringLiteral("1000")},
@@ -477,8 +476,8 @@ Walk StockLedgerOpeningLockedAfterSave() {
     return w;
 }
 
-// 盘点登记 by differences: the header, the entry mode chosen by an arrow key
-// beside the warehouse, then the lines: Enter from a code goes past the book
+// 盘点登记 by differences: the header, the entry mode reached by Tab from the
+// warehouse and chosen by an arrow key, then the lines: Enter from a code goes past the book
 // figure to the difference; an item entered twice is refused and the good
 // one typed at once; a line goes through the item card; Enter on the empty
 // line after the lines goes on at once to the memo, where Enter stays: round
@@ -492,7 +491,7 @@ Walk CountSheet() {
         {QStringLiteral("txtCheckNo"), QStringLiteral("PD9")},
         {QStringLiteral("kvtDate"), QStringLiteral("2026-12-12")},
         Picked(QStringLiteral("kvtMan"), QStringLiteral("004")),
-        {QStringLiteral("kvtStock"), QStringLiteral("02")},
+        {QStringLiteral("kvtStock"), QStringLiteral("02"), Qt::Key_Tab},
         {QStringLiteral("OptReal"), QString(), Qt::Key_Right},
         {QStringLiteral("OptDiff")},
         {QStringLiteral("vsFlgList@1,0"), QStringLiteral("0101001")},
@@ -530,7 +529,6 @@ Walk CountSheetByCounts() {
         {QStringLiteral("kvtDate"), QStringLiteral("2026-12-12")},
         {QStringLiteral("kvtMan"), QStringLiteral("004")},
         {QStringLiteral("kvtStock"), QStringLiteral("02")},
-        {QStringLiteral("OptReal")},
         {QStringLiteral("vsFlgBrow@1,0"), QStringLiteral("0101001")},
         {QStringLiteral("vsFlgBrow@1,5"), QStringLiteral("11")},
         {QStringLiteral("vsFlgBrow@1,6"), QStringLiteral("多余"), 0},

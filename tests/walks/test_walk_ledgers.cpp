@@ -46,7 +46,9 @@ Walk CashBankCard() {
         Key(QStringLiteral("kvtCBName"), QStringLiteral("x"), 0, Qt::NoModifier,
             [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("您的数据已经锁定")); }),
         Key(QStringLiteral("kvtCBName"), QString(), Qt::Key_N, Qt::ControlModifier),
-        At(QStringLiteral("kvtCBName"), QStringLiteral("农行")),
+        // The kind is reached by Tab (Enter passes options by), chosen by the
+        // arrow; Enter goes on to the account.
+        Key(QStringLiteral("kvtCBName"), QStringLiteral("农行"), Qt::Key_Tab),
         Key(QStringLiteral("OptCash"), QString(), Qt::Key_Right),
         At(QStringLiteral("OptBank")),
         At(QStringLiteral("kvtAccID"), QStringLiteral("1001")),
@@ -83,7 +85,6 @@ Walk CashBankCardUnchanged() {
         Key(QStringLiteral("kvtCBName"), QString(), Qt::Key_M, Qt::ControlModifier,
             [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
         At(QStringLiteral("kvtCBName")),
-        At(QStringLiteral("OptCash")),
         At(QStringLiteral("kvtAccID")),
         At(QStringLiteral("txtBankName")),
         At(QStringLiteral("txtBankAccounts")),
@@ -172,8 +173,8 @@ Walk BankTransferUnchanged() {
     return w;
 }
 
-// 现金银行明细: the date range by Enter, one account by the arrow key and
-// its name; 查询 lists that account's audited movements in the range.
+// 现金银行明细: the date range by Enter, the choice of account by Tab, one
+// account by the arrow key and its name; 查询 lists that account's audited movements in the range.
 Walk BankJournal() {
     Walk w;
     w.menuKey = QStringLiteral("aBankAccessList");
@@ -182,7 +183,7 @@ Walk BankJournal() {
         Key(QStringLiteral("optAllDate"), QString(), Qt::Key_Right),
         At(QStringLiteral("optDateRange")),
         At(QStringLiteral("kvtDateFr"), QStringLiteral("2026-10-01")),
-        At(QStringLiteral("kvtDateTo"), QStringLiteral("2026-11-30")),
+        Key(QStringLiteral("kvtDateTo"), QStringLiteral("2026-11-30"), Qt::Key_Tab),
         Key(QStringLiteral("OptAll"), QString(), Qt::Key_Right),
         At(QStringLiteral("OptOnly")),
         At(QStringLiteral("kvtCBName"), QStringLiteral("现金")),

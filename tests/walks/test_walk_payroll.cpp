@@ -409,7 +409,7 @@ Walk CostAllocationSavedFromRefused() {
 }
 
 // 个人所得税设置, a new progressive kind: name, code, tax office (picked),
-// note, the rate type, the threshold; then the brackets cell by cell, two
+// note, the threshold (past the rate type, an option kept progressive); then the brackets cell by cell, two
 // rows and the empty row after them, past which the keyboard goes on to the
 // list of kinds.
 Walk IncomeTaxKinds() {
@@ -420,7 +420,6 @@ Walk IncomeTaxKinds() {
         {S("kvtTaxCode"), S("09")},
         Picked(S("kvtTaxBureau"), S("地方税务局")),
         {S("txtNote"), S("稿酬")},
-        {S("optProgress")},
         {S("txtIncomeNumber"), S("800")},
         {S("vsF@1,0"), S("0")},
         {S("vsF@1,1"), S("4000")},
@@ -462,7 +461,6 @@ QVector<Stop> TaxKindHeader(const char* name, const char* code) {
             {S("kvtTaxCode"), S(code)},
             Picked(S("kvtTaxBureau"), S("地方税务局")),
             {S("txtNote")},
-            {S("optProgress")},
             {S("txtIncomeNumber"), S("800")}};
 }
 

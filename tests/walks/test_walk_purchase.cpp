@@ -392,17 +392,19 @@ Walk SupplierCardRefusedMan() {
     return RefusedBefore(SupplierCardModified(), "kvtMan", {walk::Unknown(S("kvtMan"), S("zz9"))});
 }
 
-// The lists' filters: each option passed by Enter, one chosen by Space, the
-// date range typed; 查询 (no key) shows what the filter asks.
+// The lists' filters: each group of options reached by Tab, one chosen by the
+// arrows, Enter from it on to the date range typed; 查询 (no key) shows what
+// the filter asks.
 Walk OrderList() {
     Walk w;
     w.menuKey = S("pOrderQuery");
     w.windowClass = S("frmPOrderList");
-    // Within a group of options the arrows choose; Enter goes on to the next group.
+    // Within a group of options the arrows choose; Tab goes on to the next
+    // group, Enter past it to the dates.
     w.stops = {
         {S("OptAll"), QString(), Qt::Key_Right},
         {S("optCheck"), QString(), Qt::Key_Right},
-        {S("OptUncheck")},
+        {S("OptUncheck"), QString(), Qt::Key_Tab},
         {S("optAllTime"), QString(), Qt::Key_Right},
         {S("optPartTime")},
         {S("kvttime1"), S("2026-12-01")},
@@ -420,7 +422,7 @@ Walk PastReceiptsList() {
     w.stops = {
         {S("optAll"), QString(), Qt::Key_Right},
         {S("optNot"), QString(), Qt::Key_Right},
-        {S("optEnd")},
+        {S("optEnd"), QString(), Qt::Key_Tab},
         {S("optAllDate"), QString(), Qt::Key_Right},
         {S("optDateRange")},
         {S("kvtDateFr"), S("2026-12-01")},

@@ -658,23 +658,17 @@ Walk PriceAdjust() {
     return w;
 }
 
-// The lists' filters: within a group of options the arrows choose, Enter
-// goes on to the next group and the dates; 查询 (no key) lists what they ask.
+// The lists' filters: within a group of options the arrows choose, Tab
+// goes on to the next group (Enter passes options by, on to the dates); 查询 (no key) lists what they ask.
 // 时间范围 chosen by the arrow (全部时间 chosen first) puts the keyboard in
 // the first date, where the date typed next lands.
 Walk OrderList() {
     Walk w;
     w.menuKey = QStringLiteral("sOrderList");
     w.windowClass = QStringLiteral("frmSOrderList");
-    w.stops = {Key("OptCond_0", Qt::Key_Right),
-               Key("OptCond_1", Qt::Key_Right),
-               Key("OptCond_2", Qt::Key_Right),
-               Key("OptCond_3", Qt::Key_Right),
-               At("OptCond_4"),
-               Key("optAllDate", Qt::Key_Space),
-               Key("optAllDate", Qt::Key_Right),
-               At("kvtDateFr", "2026-12-01"),
-               At("kvtDateTo", "2026-12-10")};
+    w.stops = {Key("OptCond_0", Qt::Key_Right),  Key("OptCond_1", Qt::Key_Right), Key("OptCond_2", Qt::Key_Right),
+               Key("OptCond_3", Qt::Key_Right),  Key("OptCond_4", Qt::Key_Tab),   Key("optAllDate", Qt::Key_Space),
+               Key("optAllDate", Qt::Key_Right), At("kvtDateFr", "2026-12-01"),   At("kvtDateTo", "2026-12-10")};
     w.saveKey = 0;
     w.saveWord = QStringLiteral("查询");
     w.shown = {{QStringLiteral("vsF1"), 0,
@@ -687,7 +681,7 @@ Walk ShipmentList() {
     Walk w;
     w.menuKey = QStringLiteral("sExecList");
     w.windowClass = QStringLiteral("frmSExecList");
-    w.stops = {Key("optAllData", Qt::Key_Right), Key("optIng", Qt::Key_Right),  At("optEnd"),
+    w.stops = {Key("optAllData", Qt::Key_Right), Key("optIng", Qt::Key_Right),  Key("optEnd", Qt::Key_Tab),
                Key("optAllDate", Qt::Key_Right), At("kvtDateFr", "2026-12-01"), At("kvtDateTo", "2026-12-10")};
     w.saveKey = 0;
     w.saveWord = QStringLiteral("查询");

@@ -423,8 +423,9 @@ Walk WorkLog() {
         Picked(S("kvTUser"), S("clerk")),
         {S("kvTDateBack"), S("2026-11-3")},
         {S("kvTDateFront"), S("2026-11-5")},
+        // Past the list Enter comes round to the first box, past the options.
         {S("vsFG_WorkLog@1,0")},
-        walk::Key(S("Option2"), QString(), 0),
+        walk::Key(S("kvTUser"), QString(), 0),
     };
     w.saveKey = 0;
     w.shown = {{S("vsFG_WorkLog"), 0, S("2026年11月05日 2026年11月03日")}, {S("vsFG_WorkLog"), 4, S("打开窗体 保存")}};

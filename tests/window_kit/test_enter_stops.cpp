@@ -51,7 +51,6 @@ public:
         vsList->SetEditable(false);
         geom::SetGeometry(vsList, 100, 3800, 6000, 900);
         PassByEnter(vsList);
-        PassOptionsByEnter(this);
     }
 
     void Load(const QString& words) {
@@ -118,29 +117,35 @@ void EnterStops::enterPassesWhatTakesNoKey_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("landsIn");
     QTest::addColumn<QString>("reads");
+    QTest::addColumn<bool>("optionsStop");
     // Past the options, the box that shows and the closed lines, the digits
     // typed after Enter land in the last box.
     QTest::newRow("name on to the last box") << "01" << false << "txtName"
                                              << "120"
                                              << "txtLast"
-                                             << "120";
+                                             << "120" << false;
     // Open lines take the keyboard.
     QTest::newRow("lines open take it") << "01" << true << "txtName"
                                         << ""
                                         << "vsLines"
-                                        << "";
+                                        << "" << false;
     // Past the last box only the list follows, and the code holds the
     // entry's name: the keyboard stays, its caret where it was, and the
     // digits go on after those typed.
     QTest::newRow("last box keeps it") << "01" << false << "txtLast"
                                        << "120"
                                        << "txtLast"
-                                       << "5120";
+                                       << "5120" << false;
     // An empty code is where Enter comes round to.
     QTest::newRow("round to an empty code") << "" << false << "txtLast"
                                             << "7"
                                             << "kvtCode"
-                                            << "7";
+                                            << "7" << false;
+    // A window whose own way leads Enter to its option keeps it as a stop.
+    QTest::newRow("an option named a stop") << "01" << false << "txtName"
+                                            << ""
+                                            << "optAll"
+                                            << "" << true;
 }
 
 void EnterStops::enterPassesWhatTakesNoKey() {
@@ -150,11 +155,13 @@ void EnterStops::enterPassesWhatTakesNoKey() {
     QFETCH(QString, typed);
     QFETCH(QString, landsIn);
     QFETCH(QString, reads);
+    QFETCH(bool, optionsStop);
     TestBook book;
     book.LoginAs();
     Card w;
     w.Load(QStringLiteral("保存修改"));
     w.linesOpen = linesOpen;
+    if (optionsStop) StopByEnter(w.optAll);
     drive::Show(&w);
     w.kvtCode->SetText(code);
     drive::Type(&w, from, QStringLiteral("5"));

@@ -6,17 +6,21 @@ class ToolbarHost;
 
 // Marks a control that takes no typed key and that Enter passes by, as it
 // passes a read-only box: a list shown to be read and picked from with the
-// mouse, options that only choose what the window shows. Tab, the arrows and
-// the mouse still reach it; a value typed after Enter lands in the next
-// field that takes it, and Enter past the last field stays there rather than
-// stop on such a control.
+// mouse. Tab, the arrows and the mouse still reach it; a value typed after
+// Enter lands in the next field that takes it, and Enter past the last field
+// stays there rather than stop on such a control.
+// Every option (QRadioButton) is passed so without a mark: it takes no typed
+// text, it is chosen by the arrows, Space and the mouse, and a figure typed
+// on it after Enter would be dropped.
 void PassByEnter(QWidget* control);
-// PassByEnter for every option (QRadioButton) within: an option takes no
-// typed text, it is chosen by the arrows, Space and the mouse, and a figure
-// typed on it after Enter would be dropped.
-void PassOptionsByEnter(QWidget* within);
-// Whether Enter passes the control by for its mark (on it or on the control
-// it is part of).
+// Marks options (one, or every one within a frame) as stops of Enter all the
+// same, for a window whose own keys lead there: the direction of a stock
+// adjustment after its number, a card's history choice after its last box,
+// a list's date choice. The window keeps that way; what it types there is
+// the arrows' and Space's.
+void StopByEnter(QWidget* control);
+// Whether Enter passes the control by: an option not marked a stop, or its
+// mark (on it or on the control it is part of), the nearest mark holding.
 bool PassedByEnter(const QWidget* control);
 // Whether the control (or a control it is part of) takes no typed key now:
 // passed by Enter (PassByEnter), disabled, a read-only box, or a grid none

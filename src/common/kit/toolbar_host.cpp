@@ -216,6 +216,7 @@ int PageOf(const IndexTab* pages, const QWidget* w) {
 
 const char* const kNamesEntry = "kvNamesEntry";
 const char* const kPassedByEnter = "kvPassedByEnter";
+const char* const kStoppedByEnter = "kvStoppedByEnter";
 
 // A window's first box marked as naming its entry, while it takes typing
 // and holds text: Enter coming round onto it would leave that text
@@ -356,16 +357,21 @@ void MarkEntryName(QWidget* box) { box->setProperty(kNamesEntry, true); }
 
 void PassByEnter(QWidget* control) { control->setProperty(kPassedByEnter, true); }
 
-void PassOptionsByEnter(QWidget* within) {
-    for (QRadioButton* option : within->findChildren<QRadioButton*>()) PassByEnter(option);
-}
+void StopByEnter(QWidget* control) { control->setProperty(kStoppedByEnter, true); }
 
 bool PassedByEnter(const QWidget* control) {
     // The mark is on the control the window made; the keyboard is on the
-    // part of it that takes focus (a grid's view, a lookup box's edit).
-    for (const QWidget* p = control; p && !p->isWindow(); p = p->parentWidget())
+    // part of it that takes focus (a grid's view, a lookup box's edit). The
+    // nearest mark holds: options a window names as stops of its Enter, in
+    // a frame, or one by one.
+    for (const QWidget* p = control; p && !p->isWindow(); p = p->parentWidget()) {
+        if (p->property(kStoppedByEnter).toBool()) return false;
         if (p->property(kPassedByEnter).toBool()) return true;
-    return false;
+    }
+    // An option takes no typed text: it is chosen by the arrows, Space and
+    // the mouse, and a figure, date or code typed on it after Enter would be
+    // dropped without a sign.
+    return qobject_cast<const QRadioButton*>(control) != nullptr;
 }
 
 bool TakesNoKey(const QWidget* w) {

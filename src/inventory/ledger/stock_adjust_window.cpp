@@ -4,6 +4,7 @@
 #include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/enter_stops.h"
 #include "common/kit/entry_cells.h"
 #include "common/kit/clear_controls.h"
 #include "common/kit/amount_boxes.h"
@@ -59,6 +60,9 @@ frmAccStockAdjust::frmAccStockAdjust(QWidget* parent) : WorkWindow(parent) {
     FP::Caption(FraInOut, QStringLiteral("lblInOut"), QStringLiteral("出入库类型"), 50, 80);
     OptIn = FP::Option(FraInOut, QStringLiteral("OptIn"), QStringLiteral("入库"), 1100, 60, 900);
     OptOut = FP::Option(FraInOut, QStringLiteral("OptOut"), QStringLiteral("出库"), 2100, 60, 900);
+    // Enter from the number goes to the chosen direction, which the arrows
+    // then change.
+    StopByEnter(FraInOut);
     FraVoucher = new QFrame(this);
     FraVoucher->setObjectName(QStringLiteral("FraVoucher"));
     geom::SetGeometry(FraVoucher, 3700, 1200, 1300, 450);

@@ -1,4 +1,5 @@
 #include "inventory/ledger/stock_ini_window.h"
+#include "common/kit/enter_stops.h"
 #include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
@@ -47,6 +48,9 @@ frmAccStockIni::frmAccStockIni(QWidget* parent) : WorkWindow(parent) {
     OptAll = FP::Option(this, QStringLiteral("OptAll"), QStringLiteral("全部"), 200, 790, 800);
     OptCat = FP::Option(this, QStringLiteral("OptCat"), QStringLiteral("按类别"), 1100, 790, 1000);
     optItem = FP::Option(this, QStringLiteral("optItem"), QStringLiteral("按货品"), 2200, 790, 1000);
+    // Enter from the grid's last line, or from a grid that takes no key, goes
+    // to 全部, where the arrows choose what the grid lists.
+    StopByEnter(OptAll);
     kvtItem = FP::LookupBox(this, QStringLiteral("kvtItem"), 50, 3300, 760, 2400);
     vsFG = new FlexGrid(this);
     vsFG->setObjectName(QStringLiteral("vsFG"));

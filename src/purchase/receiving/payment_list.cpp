@@ -1,6 +1,7 @@
 #include "purchase/receiving/payment_list.h"
 
 #include "common/error_text.h"
+#include "common/kit/enter_stops.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
@@ -42,6 +43,9 @@ frmPpayList::frmPpayList(QWidget* parent) : WorkWindow(parent) {
     dates_ = DateRangeBar::Make(this, QStringLiteral("optAllDate"));
     optAllDate = dates_.allDates;
     optDateRange = dates_.dateRange;
+    // Enter goes from 全部时间 to 时间范围 and from there to the first date.
+    StopByEnter(optAllDate);
+    StopByEnter(optDateRange);
     lblDate = dates_.fromLabel;
     kvtDateFr = dates_.dateFrom;
     kvtDateTo = dates_.dateTo;

@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/enter_stops.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -38,6 +39,9 @@ frmSCollectionList::frmSCollectionList(QWidget* parent) : WorkWindow(parent) {
     auto* group = new QButtonGroup(this);
     group->addButton(optAllDate);
     group->addButton(optDateRange);
+    // Enter goes from 全部时间 to 时间范围 and from there to the first date.
+    StopByEnter(optAllDate);
+    StopByEnter(optDateRange);
     lblDate = FormParts::Caption(this, QStringLiteral("lblDate"),
                                  QStringLiteral("从                                    到"), 3650, 800, 4300);
     kvtDateFr = FormParts::LookupBox(this, QStringLiteral("kvtDateFr"), 11, 3950, 800, 1800);

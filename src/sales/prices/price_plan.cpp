@@ -9,7 +9,6 @@
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
-#include "common/kit/enter_stops.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
@@ -111,10 +110,6 @@ frmSPricePlan::frmSPricePlan(QWidget* parent) : WorkWindow(parent) {
     OptSingleItem =
         FormParts::Option(this, QStringLiteral("OptSingleItem"), QStringLiteral("单一货品"), 3750, 1170, 1250);
     OptNoPrice = FormParts::Option(this, QStringLiteral("OptNoPrice"), QStringLiteral("未定价货品"), 5100, 1170, 1500);
-    // The item set only chooses the items listed; it takes no typed key, and
-    // Enter from the date goes on to the box that follows (a category, an
-    // item, the first rate). Tab and the arrows choose it.
-    for (QRadioButton* option : {OptAll, OptCat, OptSingleItem, OptNoPrice}) PassByEnter(option);
 
     lblCat = FormParts::Caption(this, QStringLiteral("lblCat"), QStringLiteral("货品类别"), 200, 1590);
     kvTIcat = FormParts::LookupBox(this, QStringLiteral("kvTIcat"), 0, 1050, 1590, 1600);
