@@ -133,6 +133,7 @@ void frmHSalaryVerify::VerifyGridSetup() {
 
 void frmHSalaryVerify::ClearDataCells() {
     if (vsFGSalary->Rows() > 1) vsFGSalary->Clear(flexClearScrollable, flexClearText);
+    listedDept_.clear();
 }
 
 void frmHSalaryVerify::VerifyEmployeesLoad() {
@@ -147,6 +148,7 @@ void frmHSalaryVerify::ListEmployees(bool amountsWhenNone) {
     if (OptDept->isChecked()) {
         sql += QStringLiteral(" where [DeptID]=?");
         params << kvTDept->Text().trimmed();
+        listedDept_ = kvTDept->Text().trimmed();
     }
     try {
         Recordset rs = gConn->OpenRecordset(sql, params);
@@ -250,6 +252,10 @@ void frmHSalaryVerify::DeptValidate() {
         P::Info(ErrorNumberText(e));
         return;
     }
+    // The department the grid lists already (Enter come round to its box, a
+    // save from there): listed again, the amounts typed would be dropped
+    // without a sign.
+    if (!listedDept_.isEmpty() && kvTDept->Text().trimmed() == listedDept_) return;
     VerifyEmployeesLoad();
 }
 

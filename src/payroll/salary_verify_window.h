@@ -55,4 +55,8 @@ private:
 
     bool blnEditing = false;
     LoadedRows loaded_; // the stored amounts shown, as loaded or last saved here
+    // The department whose employees the grid lists (empty: none, or every
+    // employee): the box left or saved from naming it again lists nothing
+    // anew, so the amounts typed stay.
+    QString listedDept_;
 };

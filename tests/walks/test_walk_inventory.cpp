@@ -756,8 +756,8 @@ Walk WarehouseModified() {
     return w;
 }
 
-// 入库明细's filter: the date range typed, the content chosen by an arrow
-// key, the warehouse typed; 查询 lists the stock-in slips of that
+// 入库明细's filter: the date range typed, the content reached by Tab and
+// chosen by an arrow key, the warehouse typed; 查询 lists the stock-in slips of that
 // warehouse in the range.
 Walk StockInList() {
     Walk w;
@@ -766,7 +766,7 @@ Walk StockInList() {
     w.stops = {
         {QStringLiteral("optDateRange")},
         {QStringLiteral("kvtItem_2"), QStringLiteral("2026-12-05")},
-        {QStringLiteral("kvtItem_3"), QStringLiteral("2026-12-10")},
+        {QStringLiteral("kvtItem_3"), QStringLiteral("2026-12-10"), Qt::Key_Tab},
         {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
         {QStringLiteral("optStore")},
         Picked(QStringLiteral("kvtItem_1"), QStringLiteral("02")),
@@ -787,7 +787,7 @@ Walk StockOutList() {
     w.stops = {
         {QStringLiteral("optDateRange")},
         {QStringLiteral("kvtDateFr"), QStringLiteral("2026-12-01")},
-        {QStringLiteral("kvtDateTo"), QStringLiteral("2026-12-31")},
+        {QStringLiteral("kvtDateTo"), QStringLiteral("2026-12-31"), Qt::Key_Tab},
         {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
         {QStringLiteral("optStore"), QString(), Qt::Key_Right},
         {QStringLiteral("optKind")},
@@ -841,9 +841,12 @@ Walk StockLedger() {
     w.menuKey = QStringLiteral("aAccStock");
     w.windowClass = QStringLiteral("frmAccStock");
     w.stops = {
-        {QStringLiteral("kvTPeriod"), QStringLiteral("12")},    {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
-        {QStringLiteral("OptCat"), QString(), Qt::Key_Right},   {QStringLiteral("optItem")},
-        {QStringLiteral("kvtItem"), QStringLiteral("0101001")}, {QStringLiteral("vsFG@1,0"), QString(), 0},
+        {QStringLiteral("kvTPeriod"), QStringLiteral("12"), Qt::Key_Tab},
+        {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
+        {QStringLiteral("OptCat"), QString(), Qt::Key_Right},
+        {QStringLiteral("optItem")},
+        {QStringLiteral("kvtItem"), QStringLiteral("0101001")},
+        {QStringLiteral("vsFG@1,0"), QString(), 0},
     };
     w.saveWord = QStringLiteral("查询");
     w.shown = {{QStringLiteral("vsFG"), 0, QStringLiteral("0101001")}};

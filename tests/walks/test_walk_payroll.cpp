@@ -834,10 +834,11 @@ Walk EmployeeList() {
         {S("vsFGPop@4,0")},
         {S("kvtContent")},
         Message(S("txtCondition"), S("2016-13-45"), S("日期的输入格式为“yyyy年mm月dd”，请重新输入！")),
-        {S("txtCondition"), S("2016-1-1")},
+        // The options reached by Tab (Enter passes them by), chosen by the arrows.
+        {S("txtCondition"), S("2016-1-1"), Qt::Key_Tab},
         Key(S("OptAll"), Qt::Key_Right),
         Key(S("optEqual"), Qt::Key_Right),
-        {S("optOver")},
+        Key(S("optOver"), Qt::Key_Tab),
         Key(S("optEmpNo"), Qt::Key_Down),
         {S("OptDept")},
         {S("ChkAllLevel")},
@@ -851,8 +852,8 @@ Walk EmployeeList() {
 }
 
 // 部门一览表: 选择部门 by the arrow, a code the book has not, so its picker,
-// 销售部 picked there and the keyboard back in the box; departments with
-// their employees, the tree ticked by Space; on into the list; 查询.
+// 销售部 picked there and the keyboard back in the box; by Tab and the arrow,
+// departments with their employees, the tree ticked by Space; on into the list; 查询.
 Walk DeptList() {
     Walk w;
     w.menuKey = S("hDeptList");
@@ -862,7 +863,7 @@ Walk DeptList() {
         {S("optCHooseDept")},
         {S("kvtDeptID"), S("99"), Qt::Key_Return, Qt::NoModifier,
          [](UiScript& ui) { ui.ExpectModal(S("frmPop"), drive::PickCode(S("03"))); }},
-        {S("kvtDeptID")},
+        Key(S("kvtDeptID"), Qt::Key_Tab),
         Key(S("OptDept"), Qt::Key_Right),
         {S("optDeptEmp")},
         {S("ChkAllLevel"), S(" ")},
@@ -894,8 +895,12 @@ Walk SalaryVerify() {
         {S("vsFGSalary@2,2"), S("6500")},
         {S("vsFGSalary@2,3")},
         {S("vsFGSalary@2,4"), S("300.5")},
+        // Past the grid Enter comes round past the options to the department,
+        // and from it, the same department, back into the grid: the amounts
+        // typed stay (listing it again dropped them, and the save stored none).
         {S("vsFGSalary@2,5")},
-        {S("OptDept"), QString(), 0},
+        {S("kvTDept")},
+        {S("vsFGSalary@2,5"), QString(), 0},
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
     w.checks = {
@@ -909,15 +914,14 @@ Walk SalaryVerify() {
 
 // 工资列表, which no menu item opens: November by its year and month, the
 // employee type picked by the box's button, one item typed by name, the
-// order, the count; 查询 shows the sales staff's basic pay.
+// count (Enter passes the order's options); 查询 shows the sales staff's basic pay.
 Walk SalaryList() {
     Walk w;
     w.windowClass = S("frmHSalaryList");
     w.open = [] { return WindowRegistry::GetByName(S("frmHSalaryList")); };
     w.stops = {
         {S("txtYear"), S("2026")},           {S("kvTPeriod"), S("11")}, Picked(S("kvtEmpType"), S("2")),
-        {S("kvtSalaryItem"), S("基本工资")}, {S("OptEmpID")},           {S("ChkShowTotal")},
-        {S("vsFGSalary@1,0"), QString(), 0},
+        {S("kvtSalaryItem"), S("基本工资")}, {S("ChkShowTotal")},       {S("vsFGSalary@1,0"), QString(), 0},
     };
     w.saveKey = 0;
     w.saveWord = S("查询");
@@ -926,7 +930,7 @@ Walk SalaryList() {
     return w;
 }
 
-// 工资支付 of December: the year, the month picked, 按部门支付 by the arrow, into
+// 工资支付 of December: the year, the month picked, 按部门支付 by Tab and the arrow, into
 // the list and out of it; 保存 asks, and the month's amounts are marked paid.
 Walk SalaryPay() {
     Walk w;
@@ -936,6 +940,7 @@ Walk SalaryPay() {
     // November typed, then December picked over it by the box's button.
     Stop month = Picked(S("kvTPeriod"), S("12"));
     month.typed = S("11");
+    month.key = Qt::Key_Tab;
     w.stops = {
         {S("txtYear"), S("2026")},    month, Key(S("OptAll"), Qt::Key_Right), {S("optByDept")}, {S("vsFGSalary@1,0")},
         {S("txtYear"), QString(), 0},
@@ -952,7 +957,7 @@ Walk SalaryPay() {
     return w;
 }
 
-// 工资费用分配表 of December: the year, the month, 按员工类别, the allocation
+// 工资费用分配表 of December: the year, the month (Enter passes the allocation's options), the allocation
 // and the voucher lines passed by Enter; 保存 writes the transfer voucher,
 // dated in the open period.
 Walk SalaryPost() {
@@ -961,8 +966,8 @@ Walk SalaryPost() {
     w.windowClass = S("frmHSalaryPost");
     w.fixture = DecemberSheet;
     w.stops = {
-        {S("txtYear"), S("2026")}, {S("kvTPeriod"), S("12")}, {S("OptAccEmpType")},
-        {S("vsF1@1,1")},           {S("vsF2@1,0")},           {S("txtYear"), QString(), 0},
+        {S("txtYear"), S("2026")}, {S("kvTPeriod"), S("12")},    {S("vsF1@1,1")},
+        {S("vsF2@1,0")},           {S("txtYear"), QString(), 0},
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("已生成转账凭证，凭证号为:114")); };
     w.checks = {
