@@ -205,7 +205,6 @@ public:
         Field(QStringLiteral("kvtDate"), QString());
         Field(QStringLiteral("kvtMan"), QStringLiteral("001"));
         Field(QStringLiteral("kvtStock"), QStringLiteral("02"));
-        Field(QStringLiteral("OptReal"), QString());
         const QJsonObject state = Calm();
         const QJsonObject lines = ControlNamed(Front(state), QStringLiteral("vsFlgBrow"));
         vars_[QStringLiteral("{line1}")] = CellText(lines, 1, 0);

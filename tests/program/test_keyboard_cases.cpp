@@ -361,8 +361,6 @@ private slots:
         const QJsonObject opened = ClearModals(desk_.Settled(), QStringLiteral("新增"));
         QVERIFY2(Front(opened)[u"cls"].toString() == u"frmAccEdit", "新增 did not open 科目编辑");
         Field(QStringLiteral("txtAccName"), QStringLiteral("kbd bank"));
-        // The opening balance only shows a value: Enter passes it by.
-        Field(QStringLiteral("optD"), QString());
         Field(QStringLiteral("kvSuperAccID"), QStringLiteral("1002"));
         Field(QStringLiteral("kvAccID"), QStringLiteral("003"));
         const QJsonObject moved = desk_.Settled();
@@ -590,7 +588,6 @@ private slots:
         Field(QStringLiteral("kvtDate"), QString());
         Field(QStringLiteral("kvtMan"), QStringLiteral("001"));
         Field(QStringLiteral("kvtStock"), QStringLiteral("02"));
-        Field(QStringLiteral("OptReal"), QString());
         const QJsonObject before = Calm();
         const QJsonObject lines = ControlNamed(Front(before), grid);
         const QString code = CellText(lines, 1, 0);
