@@ -190,6 +190,13 @@ private slots:
     void atTheBoxItsCheckRefuses_data() {
         TestBook book(TestBook::Sample);
         AddMenuWindowRows();
+        // Windows that other windows or the navigation open.
+        const QPair<QString, QString> others[] = {{QStringLiteral("hEmpSalary"), QStringLiteral("frmHSalaryVerify")},
+                                                  {QString(), QStringLiteral("frmMTax1")},
+                                                  {QString(), QStringLiteral("frmMTax2")},
+                                                  {QString(), QStringLiteral("frmMArea")},
+                                                  {QString(), QStringLiteral("frmSRegion")}};
+        for (const auto& [key, cls] : others) QTest::newRow(qPrintable(cls)) << key << cls;
     }
 
     void atTheBoxItsCheckRefuses() {
