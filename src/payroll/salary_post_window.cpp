@@ -1,7 +1,7 @@
 #include "payroll/salary_post_window.h"
 
-#include "common/kit/ask_again.h"
 #include "common/error_text.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"

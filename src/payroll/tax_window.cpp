@@ -1,8 +1,8 @@
 #include "payroll/tax_window.h"
 
-#include "common/kit/ask_again.h"
 #include "common/error_text.h"
 #include "common/kit/amount_boxes.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/entry_cells.h"
 #include "common/kit/edit_state.h"

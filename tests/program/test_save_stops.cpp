@@ -19,6 +19,7 @@
 #include "support/window_driver.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QLineEdit>
@@ -65,8 +66,23 @@ void Settle() {
 
 // The window of the menu key opened as its menu item opens it, and opened by
 // 修改 first when it shows what it keeps locked; nullptr when it has no 保存.
+// A window that opens from another: the one it opens from (the menu key's)
+// and the toolbar word there that opens it.
+const QHash<QString, QPair<QString, QString>> kOpenedFrom = {
+    {QStringLiteral("frmAccEdit"), {QStringLiteral("frmAccSetup"), QStringLiteral("新增")}},
+    {QStringLiteral("frmAccStockAdjust"), {QStringLiteral("frmAccStock"), QStringLiteral("调整")}}};
+
 QWidget* OpenToSave(const QString& menuKey, const QString& className) {
     gMenuKey = menuKey;
+    if (kOpenedFrom.contains(className)) {
+        const auto& [opener, word] = kOpenedFrom.value(className);
+        QWidget* from = WindowRegistry::GetByName(opener);
+        if (!from) return nullptr;
+        drive::Show(from);
+        Settle();
+        drive::Press(from, word);
+        Settle();
+    }
     QWidget* w = WindowRegistry::GetByName(className);
     if (!w) return nullptr;
     drive::Show(w);
@@ -195,7 +211,9 @@ private slots:
                                                   {QString(), QStringLiteral("frmMTax1")},
                                                   {QString(), QStringLiteral("frmMTax2")},
                                                   {QString(), QStringLiteral("frmMArea")},
-                                                  {QString(), QStringLiteral("frmSRegion")}};
+                                                  {QString(), QStringLiteral("frmSRegion")},
+                                                  {QStringLiteral("aAccSetup"), QStringLiteral("frmAccEdit")},
+                                                  {QStringLiteral("aAccStock"), QStringLiteral("frmAccStockAdjust")}};
         for (const auto& [key, cls] : others) QTest::newRow(qPrintable(cls)) << key << cls;
     }
 
