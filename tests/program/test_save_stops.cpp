@@ -213,7 +213,9 @@ private slots:
                                                   {QString(), QStringLiteral("frmMArea")},
                                                   {QString(), QStringLiteral("frmSRegion")},
                                                   {QStringLiteral("aAccSetup"), QStringLiteral("frmAccEdit")},
-                                                  {QStringLiteral("aAccStock"), QStringLiteral("frmAccStockAdjust")}};
+                                                  {QStringLiteral("aAccStock"), QStringLiteral("frmAccStockAdjust")},
+                                                  {QString(), QStringLiteral("frmMUserSet")},
+                                                  {QString(), QStringLiteral("frmMMyInfo")}};
         for (const auto& [key, cls] : others) QTest::newRow(qPrintable(cls)) << key << cls;
     }
 
