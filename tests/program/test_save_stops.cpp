@@ -96,6 +96,12 @@ QWidget* OpenToSave(const QString& menuKey, const QString& className) {
         drive::Press(w, QStringLiteral("修改"));
         Settle();
     }
+    // A window that shows a stored record with its lookup box locked is
+    // cleared for a new entry.
+    if (className == u"frmHEmpSalary") {
+        drive::Press(w, QStringLiteral("清除"));
+        Settle();
+    }
     return w;
 }
 
@@ -215,6 +221,7 @@ private slots:
                                                   {QStringLiteral("aAccSetup"), QStringLiteral("frmAccEdit")},
                                                   {QStringLiteral("aAccStock"), QStringLiteral("frmAccStockAdjust")},
                                                   {QString(), QStringLiteral("frmMUserSet")},
+                                                  {QString(), QStringLiteral("frmHEmpSalary")},
                                                   {QString(), QStringLiteral("frmMMyInfo")}};
         for (const auto& [key, cls] : others) QTest::newRow(qPrintable(cls)) << key << cls;
     }
