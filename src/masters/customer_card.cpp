@@ -270,22 +270,17 @@ bool frmSCustomer::ValidateActiveLookup() {
     QWidget* active = ActiveControl(this);
     if (!active) return true;
     const QString name = active->objectName().toLower();
-    bool taken = true;
-    if (name == u"kvtsaleman")
-        taken = SalemanValidate();
-    else if (name == u"kvtcusttype")
-        taken = CustTypeValidate();
-    else if (name == u"kvtaccount")
-        taken = AccountValidate();
-    else if (name == u"kvtaddtype")
-        taken = AddTypeValidate();
-    else if (name == u"kvtcontact")
-        ContactValidate();
-    else if (name == u"kvtbirthday")
-        taken = BirthDayValidate();
-    // What the box refused is asked again there, not saved as emptied.
-    if (!taken) AskAgain(active);
-    return taken;
+    // What the box refused is said and asked again there, as leaving it
+    // does, not saved as emptied.
+    return CheckBeforeSave(active, [this, &name] {
+        if (name == u"kvtsaleman") return SalemanValidate();
+        if (name == u"kvtcusttype") return CustTypeValidate();
+        if (name == u"kvtaccount") return AccountValidate();
+        if (name == u"kvtaddtype") return AddTypeValidate();
+        if (name == u"kvtcontact") ContactValidate();
+        if (name == u"kvtbirthday") return BirthDayValidate();
+        return true;
+    });
 }
 
 void frmSCustomer::NewCustomer() {

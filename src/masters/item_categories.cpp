@@ -375,7 +375,7 @@ void frmIitemkind::kvbGroup_Click(int index) {
         QWidget* active = ActiveControl(this);
         // A refused parent is asked again: the category is not saved at the top level in its place.
         if (active == kvtItem && !CheckBeforeSave(kvtItem, [this] { return ParentLeft(); })) return;
-        if (active == kvtNo) CodeLeft();
+        if (active == kvtNo && !SaveMayGoOn([this] { CodeLeft(); })) return;
         SaveCategory();
     } else if (word == QStringLiteral("打印")) {
         PrintGrid(QStringLiteral("gitemkind"), ControlTag(this), 1, vsitem);

@@ -264,6 +264,9 @@ void frmPSupplier::kvbGroup_Click(int index) {
         if (active && active->objectName().toUpper() == u"KVTMAN" && blnEditing &&
             !CheckBeforeSave(kvtMan, [this] { return ManValidate(); }))
             return;
+        // So is a date that is none, put back to what its box held.
+        for (kvText* date : kvtDate)
+            if (active == date && blnEditing && !PutDateText(date, DateTextOrToday)) return;
         SaveSupplier();
     } else if (word == u"删除") {
         DeleteSupplier();

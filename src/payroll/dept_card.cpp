@@ -509,10 +509,8 @@ void frmHDept::kvbGroup_Click(int index) {
             return;
         }
         // A refused superior is asked again: the department is not saved at the top level in its place.
-        if (ActiveControl(this) == kvtSuperDept && !SuperValidate()) {
-            AskAgain(kvtSuperDept);
+        if (ActiveControl(this) == kvtSuperDept && !CheckBeforeSave(kvtSuperDept, [this] { return SuperValidate(); }))
             return;
-        }
         DeptSave();
     } else if (word == u"删除") {
         if (!blnLocked) {

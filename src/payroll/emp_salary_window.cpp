@@ -81,12 +81,11 @@ void frmHEmpSalary::kvbGroup_Click(int index) {
             P::Info(EditStateMessage(word));
             return;
         }
-        if (ActiveControl(this) == kvtEmpID) {
-            // A code of nobody is asked again there: nothing is saved under it.
-            RefusalWatch watch;
-            EmpIDValidate();
-            if (watch.Refused()) return;
-        }
+        // A code of nobody is asked again there: nothing is saved under it.
+        if (!SaveMayGoOn([this] {
+                if (ActiveControl(this) == kvtEmpID) EmpIDValidate();
+            }))
+            return;
         EmpAffirmSave();
     } else if (word == QStringLiteral("删除")) {
         if (blnEditing)

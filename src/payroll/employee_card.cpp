@@ -152,14 +152,18 @@ void frmGEmp::kvbGroup_Click(int index) {
             P::Info(EditStateMessage(word));
             return;
         }
-        QWidget* active = ActiveControl(this);
-        if (active == kvtEmpType)
-            EmpTypeCheck();
-        else if (active == kvTDept)
-            DeptCheck();
-        else if (active == kvtBirthDay || active == kvtDateBeginWork || active == kvtDateEntry ||
-                 active == kvtDateLeave)
-            DateCheck(static_cast<kvText*>(active));
+        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
+        if (!SaveMayGoOn([this] {
+                QWidget* active = ActiveControl(this);
+                if (active == kvtEmpType)
+                    EmpTypeCheck();
+                else if (active == kvTDept)
+                    DeptCheck();
+                else if (active == kvtBirthDay || active == kvtDateBeginWork || active == kvtDateEntry ||
+                         active == kvtDateLeave)
+                    DateCheck(static_cast<kvText*>(active));
+            }))
+            return;
         DataSave();
     } else if (word == QStringLiteral("删除")) {
         if (blnEditing) {

@@ -433,9 +433,12 @@ void frmHSalaryInput::kvbGroup_Click(int index) {
     if (calculating_) return;
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("保存")) {
-        QWidget* active = ActiveControl(this);
-        if (active == kvTDept) DeptLeft();
-        if (active == kvTPeriod) MonthLeft();
+        if (!SaveMayGoOn([this] {
+                QWidget* active = ActiveControl(this);
+                if (active == kvTDept) DeptLeft();
+                if (active == kvTPeriod) MonthLeft();
+            }))
+            return;
         if (!MaySave()) return;
         SalarySave();
         blnEditing = true;

@@ -286,15 +286,19 @@ void frmHEmpSalaryItem::kvbGroup_Click(int index) {
             P::Info(EditStateMessage(word));
             return;
         }
-        QWidget* active = ActiveControl(this);
-        if (active == kvtItemProperty)
-            PropertyCheck();
-        else if (active == kvtEmpType)
-            EmpTypeCheck();
-        else if (active == kvtSalaryItem1 || active == kvtSalaryItem3)
-            RateBaseCheck(static_cast<kvText*>(active));
-        else if (active == kvtIncomeTax)
-            IncomeTaxCheck();
+        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
+        if (!SaveMayGoOn([this] {
+                QWidget* active = ActiveControl(this);
+                if (active == kvtItemProperty)
+                    PropertyCheck();
+                else if (active == kvtEmpType)
+                    EmpTypeCheck();
+                else if (active == kvtSalaryItem1 || active == kvtSalaryItem3)
+                    RateBaseCheck(static_cast<kvText*>(active));
+                else if (active == kvtIncomeTax)
+                    IncomeTaxCheck();
+            }))
+            return;
         SalaryItemSave();
     } else if (word == QStringLiteral("删除")) {
         if (blnEditing)

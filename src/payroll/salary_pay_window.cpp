@@ -1,6 +1,7 @@
 #include "payroll/salary_pay_window.h"
 
 #include "common/error_text.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -258,7 +259,10 @@ void frmHRSalaryPay::kvbGroup_Click(int index) {
         // Marks go on the month shown: a month typed and not left is loaded
         // first. The month shown is not loaded again: the marks confirm what
         // the payer saw, and the save refuses a month changed since.
-        if (month->Year() != loadedYear_ || month->Month() != loadedMonth_) month->MonthValidate();
+        if (!SaveMayGoOn([this] {
+                if (month->Year() != loadedYear_ || month->Month() != loadedMonth_) month->MonthValidate();
+            }))
+            return;
         PaymentMarksSave();
     } else if (word == QStringLiteral("打印")) {
         vsFGSalary->SetColHidden(0, true);

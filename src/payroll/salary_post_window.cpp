@@ -1,6 +1,7 @@
 #include "payroll/salary_post_window.h"
 
 #include "common/error_text.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -140,13 +141,16 @@ void frmHSalaryPost::AllocationVoucherSave() {
 void frmHSalaryPost::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("保存")) {
-        QWidget* active = ActiveControl(this);
-        if (active == month->kvTPeriod || (active && month->kvTPeriod->isAncestorOf(active))) {
-            month->MonthValidate();
-        } else if (month->Year() != builtYear_ || month->Month() != builtMonth_) {
-            // A year or month typed and not yet left: save what the boxes name.
-            month->MonthValidate();
-        }
+        if (!SaveMayGoOn([this] {
+                QWidget* active = ActiveControl(this);
+                if (active == month->kvTPeriod || (active && month->kvTPeriod->isAncestorOf(active))) {
+                    month->MonthValidate();
+                } else if (month->Year() != builtYear_ || month->Month() != builtMonth_) {
+                    // A year or month typed and not yet left: save what the boxes name.
+                    month->MonthValidate();
+                }
+            }))
+            return;
         AllocationVoucherSave();
     } else if (word == QStringLiteral("打印")) {
         PrintGrid(OptAccEmpType->isChecked() ? QStringLiteral("2005") : QStringLiteral("2006"), ControlTag(this), 1,

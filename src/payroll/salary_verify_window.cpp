@@ -341,7 +341,10 @@ void frmHSalaryVerify::kvbGroup_Click(int index) {
             return;
         }
         if (vsFGSalary->IsEditing() && !vsFGSalary->FinishEditing()) return;
-        if (ActiveControl(this) == kvTDept) DeptValidate();
+        if (!SaveMayGoOn([this] {
+                if (ActiveControl(this) == kvTDept) DeptValidate();
+            }))
+            return;
         VerifySave();
     } else if (word == QStringLiteral("删除")) {
         if (blnEditing)

@@ -2,6 +2,7 @@
 
 #include "common/error_text.h"
 #include "common/kit/amount_boxes.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/entry_cells.h"
 #include "common/kit/edit_state.h"
@@ -168,7 +169,10 @@ void frmMTax2::kvbGroup_Click(int index) {
             P::Info(EditStateMessage(word));
             return;
         }
-        if (ActiveControl(this) == kvtTaxBureau) BureauCheck();
+        if (!SaveMayGoOn([this] {
+                if (ActiveControl(this) == kvtTaxBureau) BureauCheck();
+            }))
+            return;
         // A bound being typed is taken in first, with its check.
         if (vsF->IsEditing() && !vsF->FinishEditing()) return;
         TaxTypeSave();
@@ -373,8 +377,9 @@ void frmMTax2::TaxTypeDelete() {
 void frmMTax2::BureauCheck() {
     const QString t = kvtTaxBureau->Text().trimmed();
     if (t.isEmpty()) return;
+    // A bureau not on file is said and asked again, never emptied unseen.
     if (!gConn->Exists(QStringLiteral("SELECT 1 FROM GRatePayingBureau WHERE RatePayingBureau=?"), {t}))
-        kvtTaxBureau->SetText(QString());
+        RefuseCode(kvtTaxBureau);
 }
 
 // The upper bound of a row becomes the lower bound of the next, and the lower

@@ -257,7 +257,8 @@ void frmMMyInfo::kvbGroup_Click(int index) {
             SysInfo(EditStateMessage(word));
             return;
         }
-        ResolveFocusedTax();
+        // A tax item refused in the box the keyboard is in stops the save there.
+        if (!SaveMayGoOn([this] { ResolveFocusedTax(); })) return;
         SaveMyInfo();
     } else if (word == u"修改") {
         EditMyInfo();

@@ -372,9 +372,12 @@ void frmMTax1::kvbGroup_Click(int index) {
             SysInfo(EditStateMessage(word));
             return;
         }
-        QWidget* active = ActiveControl(this);
-        if (active == kvtTaxBureau) BureauLeft();
-        if (active == kvtAcc) AccLeft();
+        if (!SaveMayGoOn([this] {
+                QWidget* active = ActiveControl(this);
+                if (active == kvtTaxBureau) BureauLeft();
+                if (active == kvtAcc) AccLeft();
+            }))
+            return;
         TaxItemSave();
     } else if (word == u"删除") {
         if (editing_) {

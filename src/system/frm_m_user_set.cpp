@@ -467,6 +467,12 @@ void frmMUserSet::kvbGroup_Click(int index) {
         }
         StartNewEntry();
     } else if (word == u"保存") {
+        // An employee's code typed and not yet left is looked up first, so
+        // the save stores the employee shown; a code of no one stops it there.
+        if (!SaveMayGoOn([this] {
+                if (ActiveControl(this) == kvEmpID) EmployeeLeft();
+            }))
+            return;
         SaveWord();
     } else if (word == u"删除") {
         const QString name = txtUserName->text().trimmed();

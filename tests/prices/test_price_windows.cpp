@@ -528,7 +528,16 @@ private slots:
         UiScript ui;
         frmSPriceAdjust adjust;
         drive::Show(&adjust);
+        // Saved from the number box before it is left: the number is looked
+        // up first, and a plan of none stops the save; no price goes with
+        // the empty list of a plan never opened.
         drive::Type(adjust.kvTSaleReportID, QStringLiteral("NONE"));
+        ui.ExpectMessage(QStringLiteral("“NONE”不存在！"));
+        drive::Key(&adjust, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(book.Count(QStringLiteral("iItemPrices")), 48);
+        QCOMPARE(drive::FocusName(&adjust), QStringLiteral("kvTSaleReportID"));
+        drive::Type(adjust.kvTSaleReportID, QStringLiteral("NONE"));
+        ui.ExpectMessage(QStringLiteral("“NONE”不存在！"));
         drive::Key(&adjust, Qt::Key_Tab);
         QVERIFY(adjust.kvTSaleReportID->Text().isEmpty());
         QCOMPARE(ItemRows(adjust.vsFG_Price), 0);

@@ -19,6 +19,9 @@
 #include "support/window_driver.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -56,6 +59,81 @@ QLineEdit* EditOf(QWidget* box) {
     if (auto* lookup = qobject_cast<kvText*>(box)) return lookup->TextBox();
     return qobject_cast<QLineEdit*>(box);
 }
+
+void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// The window of the menu key opened as its menu item opens it, and opened by
+// 修改 first when it shows what it keeps locked; nullptr when it has no 保存.
+// A window that opens from another: the one it opens from (the menu key's)
+// and the toolbar word there that opens it.
+const QHash<QString, QPair<QString, QString>> kOpenedFrom = {
+    {QStringLiteral("frmAccEdit"), {QStringLiteral("frmAccSetup"), QStringLiteral("新增")}},
+    {QStringLiteral("frmAccStockAdjust"), {QStringLiteral("frmAccStock"), QStringLiteral("调整")}}};
+
+QWidget* OpenToSave(const QString& menuKey, const QString& className) {
+    gMenuKey = menuKey;
+    if (kOpenedFrom.contains(className)) {
+        const auto& [opener, word] = kOpenedFrom.value(className);
+        QWidget* from = WindowRegistry::GetByName(opener);
+        if (!from) return nullptr;
+        drive::Show(from);
+        Settle();
+        drive::Press(from, word);
+        Settle();
+    }
+    QWidget* w = WindowRegistry::GetByName(className);
+    if (!w) return nullptr;
+    drive::Show(w);
+    Settle();
+    if (!drive::ToolbarWords(w).contains(QStringLiteral("保存"))) {
+        w->close();
+        WindowRegistry::CloseAll();
+        return nullptr;
+    }
+    if (!TypingBox(w) && drive::ToolbarWords(w).contains(QStringLiteral("修改"))) {
+        drive::Press(w, QStringLiteral("修改"));
+        Settle();
+    }
+    // A window that shows a stored record with its lookup box locked is
+    // cleared for a new entry.
+    if (className == u"frmHEmpSalary") {
+        drive::Press(w, QStringLiteral("清除"));
+        Settle();
+    }
+    return w;
+}
+
+// The window gone, whatever its closing asks, so that the next one opened
+// is made anew.
+void CloseAll(QWidget* w) {
+    const QPointer<QWidget> kept(w);
+    w->close();
+    delete kept.data();
+    WindowRegistry::CloseAll();
+    Settle();
+}
+
+// The lookup boxes of the window a person can type into, in their order.
+QList<kvText*> LookupBoxes(QWidget* window) {
+    QList<kvText*> out;
+    for (QWidget* w : FormControls(window))
+        if (auto* box = qobject_cast<kvText*>(w); box && box->isVisible() && box->isEnabled() && !box->Locked())
+            out << box;
+    return out;
+}
+
+// What a box shows once its check ran on what was typed, and what was said.
+struct Outcome {
+    bool refused = false;
+    QStringList said;
+    QString shown;
+    QWidget* window = nullptr;
+};
+
+// A text a box holds nothing for: letters and digits no code of the sample book is.
+const QString kNoSuch = QStringLiteral("ZQ97");
 
 } // namespace
 
@@ -122,6 +200,103 @@ private slots:
         w->close();
         WindowRegistry::CloseAll();
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+
+    // A code of nothing typed into a lookup box and Ctrl+S pressed there,
+    // without leaving the box: the save runs the box's check as leaving it
+    // would, and a refusal stops it. What is said is what leaving says (the
+    // refusal's message, or its picker), and nothing more; nothing is
+    // written; the keyboard is in the box, its text (as the refusal left it)
+    // selected for the value typed next. Every lookup box of every window
+    // whose leaving refuses the text is tried.
+    void atTheBoxItsCheckRefuses_data() {
+        TestBook book(TestBook::Sample);
+        AddMenuWindowRows();
+        // Windows that other windows or the navigation open.
+        const QPair<QString, QString> others[] = {{QStringLiteral("hEmpSalary"), QStringLiteral("frmHSalaryVerify")},
+                                                  {QString(), QStringLiteral("frmMTax1")},
+                                                  {QString(), QStringLiteral("frmMTax2")},
+                                                  {QString(), QStringLiteral("frmMArea")},
+                                                  {QString(), QStringLiteral("frmSRegion")},
+                                                  {QStringLiteral("aAccSetup"), QStringLiteral("frmAccEdit")},
+                                                  {QStringLiteral("aAccStock"), QStringLiteral("frmAccStockAdjust")},
+                                                  {QString(), QStringLiteral("frmMUserSet")},
+                                                  {QString(), QStringLiteral("frmHEmpSalary")},
+                                                  {QString(), QStringLiteral("frmMMyInfo")}};
+        for (const auto& [key, cls] : others) QTest::newRow(qPrintable(cls)) << key << cls;
+    }
+
+    void atTheBoxItsCheckRefuses() {
+        QFETCH(QString, menuKey);
+        QFETCH(QString, className);
+        TestBook book(TestBook::Sample);
+        book.LoginAs();
+        LoadBookSettings();
+        LoadCurrentPeriod();
+        UiScript ui;
+        ui.SetFailOnUnexpected(false);
+        // A picker or a message hands the keyboard back as the program's own do.
+        ui.SetModalsTakeKeyboard(true);
+        QWidget* w = OpenToSave(menuKey, className);
+        if (!w) QSKIP("no 保存");
+        const int count = int(LookupBoxes(w).size());
+        CloseAll(w);
+        QStringList faults;
+        int tried = 0;
+        for (int i = 0; i < count; ++i) {
+            // Typed, then the box left by Tab: whether its check refuses.
+            auto typeInto = [&](Outcome* out, auto&& press) -> kvText* {
+                QWidget* win = OpenToSave(menuKey, className);
+                if (!win) return nullptr;
+                const QList<kvText*> boxes = LookupBoxes(win);
+                if (i >= boxes.size()) {
+                    CloseAll(win);
+                    return nullptr;
+                }
+                kvText* box = boxes.at(i);
+                drive::Type(box, kNoSuch);
+                Settle();
+                const qsizetype said = ui.Unexpected().size();
+                const RefusalWatch refusal;
+                press(win);
+                Settle();
+                out->refused = refusal.Refused();
+                out->said = ui.Unexpected().mid(said);
+                out->shown = box->Text();
+                out->window = win;
+                return box;
+            };
+            Outcome left;
+            QString name;
+            if (kvText* box = typeInto(&left, [](QWidget* win) { drive::Hit(win, Qt::Key_Tab); })) {
+                name = box->objectName();
+                CloseAll(left.window);
+            }
+            if (!left.refused) continue;
+            ++tried;
+            BookSnapshot before(book.Conn());
+            Outcome saved;
+            kvText* box = typeInto(&saved, [](QWidget* win) { drive::Hit(win, Qt::Key_S, Qt::ControlModifier); });
+            if (!box) continue;
+            QStringList wrong;
+            if (saved.said != left.said)
+                wrong << QStringLiteral("said %1, leaving said %2").arg(saved.said.join(u'|'), left.said.join(u'|'));
+            if (const QStringList changes = before.Changes(); !changes.isEmpty())
+                wrong << QStringLiteral("wrote ") + changes.join(u'|');
+            if (QApplication::focusWidget() != box->TextBox())
+                wrong << QStringLiteral("keyboard in ") + drive::FocusName(saved.window);
+            else if (box->TextBox()->selectedText() != saved.shown)
+                wrong << QStringLiteral("not selected");
+            // What leaving shows, or the box as it was before the typing (a
+            // date the window proposes as the next box is entered is not
+            // proposed by a save that stops in the box).
+            if (saved.shown != left.shown && !saved.shown.isEmpty())
+                wrong << QStringLiteral("shows \"%1\", leaving showed \"%2\"").arg(saved.shown, left.shown);
+            if (!wrong.isEmpty()) faults << name + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
+            CloseAll(saved.window);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(u'\n')));
+        if (!tried) QSKIP("no lookup box refuses a code of nothing");
     }
 };
 

@@ -226,12 +226,13 @@ private slots:
         FillInHeader(w, QStringLiteral("其他入库"));
         Cell(w, w.vsinhouse, 1, 0, QStringLiteral("A001"), &frmIIn::vsinhouse_AfterEdit);
         Cell(w, w.vsinhouse, 1, 4, QStringLiteral("1"), &frmIIn::vsinhouse_AfterEdit);
-        // The type typed over and saved without leaving the field.
+        // The type typed over and saved without leaving the field: its
+        // refusal alone is said, and the save stops there, the keyboard in it.
         drive::Type(w.kvtType, QStringLiteral("不存在的类型"));
         ui.ExpectMessage(QStringLiteral("“不存在的类型”不存在！"));
-        ui.ExpectMessage(QStringLiteral("必需的资料填写不全"));
         drive::Press(&w, QStringLiteral("保存"));
         QCOMPARE(w.kvtType->Text(), QString());
+        QCOMPARE(drive::FocusName(&w), QStringLiteral("kvtType"));
         QCOMPARE(book.Count(QStringLiteral("iActivities")), 0);
         // A number another movement took meanwhile is refused at the save.
         drive::Type(w.kvtType, QStringLiteral("8"));

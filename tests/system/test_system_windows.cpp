@@ -511,6 +511,15 @@ void SystemWindowsTest::companyInfoFirstSave() {
     QCOMPARE(w.txtEpost->text(), QStringLiteral("100081"));
     drive::Type(&w, QStringLiteral("txtEphone"), QStringLiteral("010-1234;'"));
     QCOMPARE(w.txtEphone->text(), QStringLiteral("010-1234"));
+    // A tax item of nothing, saved from its box: said, and the save stops
+    // there; nothing is written without it.
+    drive::Type(w.kvtValueAddedTax, QStringLiteral("无此税目"));
+    script.ExpectMessage(QStringLiteral("“无此税目”不存在！"));
+    drive::Press(&w, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+    QVERIFY(w.Editing());
+    QCOMPARE(book.Count(QStringLiteral("cMyInfo")), 0);
+    QCOMPARE(drive::FocusName(&w), QStringLiteral("kvtValueAddedTax"));
     // A tax item typed by its name, resolved by the save while it has the focus.
     drive::Type(w.kvtValueAddedTax, QStringLiteral("增值税9%"));
     drive::Press(&w, QStringLiteral("保存"));

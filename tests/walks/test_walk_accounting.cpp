@@ -23,6 +23,7 @@ using walk::At;
 using walk::Check;
 using walk::Key;
 using walk::Stop;
+using walk::Unknown;
 using walk::Walk;
 
 namespace {
@@ -101,7 +102,7 @@ Walk VoucherUnbalancedThenNew() {
     return w;
 }
 
-// 费用报销: the header by Enter (an employee not on file emptied and asked
+// 费用报销: the header by Enter (an employee not on file said, emptied and asked
 // for again, then 004, who has open advances), into the proposed voucher, by
 // Enter from cell to cell that takes a key: the
 // first line's summary and debit changed, the credit line passed by, a third
@@ -117,7 +118,7 @@ Walk ExpenseClaim() {
     w.stops = {
         At(QStringLiteral("kvtExpenseID")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-16")),
-        At(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
+        Unknown(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
         At(QStringLiteral("kvtEmpID"), QStringLiteral("004")),
         At(QStringLiteral("txtAmount"), QStringLiteral("500")),
         At(QStringLiteral("txtAmtInvoice"), QStringLiteral("2")),
@@ -417,7 +418,7 @@ Walk Digest() {
 }
 
 // 结算方式: the code, the name, and the account (a code no last-level account
-// has is emptied and the keyboard stays for another); Enter there passes the
+// has is said, emptied, and the keyboard stays for another); Enter there passes the
 // list, which takes no typed key, and stays in the account (round on the
 // code, its text selected, the next keys would replace it, and a stored code
 // typed there loads its method over the one typed). Saved by Ctrl+S.
@@ -428,7 +429,7 @@ Walk PayTerms() {
     w.stops = {
         At(QStringLiteral("kvtPMID"), QStringLiteral("9")),
         At(QStringLiteral("txtPMName"), QStringLiteral("walk pay")),
-        At(QStringLiteral("kvtAccID"), QStringLiteral("1002")),
+        Unknown(QStringLiteral("kvtAccID"), QStringLiteral("1002")),
         At(QStringLiteral("kvtAccID"), QStringLiteral("1002002")),
         Key(QStringLiteral("kvtAccID"), QString(), 0),
     };
@@ -468,7 +469,7 @@ Walk ExpenseCategories() {
 }
 
 // 内部借支: an advance to 003 by Enter through every box, an employee not
-// on file emptied and asked for again first; a ceiling below the advance
+// on file said, emptied and asked for again first; a ceiling below the advance
 // refused by Ctrl+S ("借款金额不可以超出借款金额的上限"), the keyboard back
 // in the ceiling for another; saved by Ctrl+S.
 Walk EmployeeAdvance() {
@@ -476,7 +477,7 @@ Walk EmployeeAdvance() {
     w.menuKey = QStringLiteral("aInner");
     w.windowClass = QStringLiteral("frmAEmpExpense");
     w.stops = {
-        At(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
+        Unknown(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
         At(QStringLiteral("kvtEmpID"), QStringLiteral("003")),
         At(QStringLiteral("kvtDeptID"), QStringLiteral("02")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-18")),
@@ -522,7 +523,7 @@ Walk PostingRules() {
         At(QStringLiteral("ChkSReturn")),
         At(QStringLiteral("kvTVoucherType3")),
         At(QStringLiteral("kvTVoucherType4")),
-        At(QStringLiteral("kvtSCash"), QStringLiteral("9999")),
+        Unknown(QStringLiteral("kvtSCash"), QStringLiteral("9999")),
         At(QStringLiteral("kvtSCash"), QStringLiteral("1002002")),
         At(QStringLiteral("ChkCashSale")),
         Key(QStringLiteral("kvTVoucherType11"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),

@@ -350,7 +350,7 @@ bool frmABankAccess::BankAccessCheck() {
 
 bool frmABankAccess::BankAccessSave(bool post) {
     const bool wasLocked = locked_;
-    BankAccessValidateActive();
+    if (!SaveMayGoOn([this] { BankAccessValidateActive(); })) return false;
     if (locked_ && !wasLocked) {
         // The number named a stored slip: it is shown, never written over.
         FormParts::Info(EditStateMessage(QStringLiteral("保存")));

@@ -84,9 +84,7 @@ frmACashBank::frmACashBank(QWidget* parent) : cbparts::CardListWindow(parent, kC
         k = DbAccess::FilterNumberKey(k, kvtAccID->Text(), 0, kvtAccID->SelStart(), kvtAccID->SelLength(), false);
     });
     connect(kvtAccID, &kvText::BtnClick, this, &frmACashBank::PickAcc);
-    connect(kvtAccID, &kvText::LostFocus, this, [this] {
-        if (!AccValidate()) AskAgain(kvtAccID);
-    });
+    CheckOnLeaving(this, kvtAccID, [this] { return AccValidate(); });
     connect(OptCash, &QRadioButton::clicked, this, [this] { KindChosen(true); });
     connect(OptBank, &QRadioButton::clicked, this, [this] { KindChosen(false); });
     SetTextLimit(txtBankName, 100);
@@ -203,7 +201,7 @@ void frmACashBank::CashBankValidateActive() {
     if (active == kvtCBName)
         NameValidate();
     else if (active == kvtAccID)
-        AccValidate();
+        CheckBeforeSave(kvtAccID, [this] { return AccValidate(); });
     else if (active == txtBeginBal)
         BeginBalLeft();
 }
@@ -216,7 +214,7 @@ bool frmACashBank::CashBankCheck() {
 }
 
 bool frmACashBank::CashBankSave() {
-    CashBankValidateActive();
+    if (!SaveMayGoOn([this] { CashBankValidateActive(); })) return false;
     if (locked_) return false; // a stored account was loaded: nothing is written
     if (!CashBankCheck()) return false;
     CashBankEntry e;

@@ -83,14 +83,10 @@ frmAEmpExpense::frmAEmpExpense(QWidget* parent) : WorkWindow(parent) {
 
     connect(kvtEmpID, &kvText::GotFocus, this, [this] { kvtEmpID->SetMaxLength(10); });
     connect(kvtEmpID, &kvText::BtnClick, this, &frmAEmpExpense::PickEmp);
-    connect(kvtEmpID, &kvText::LostFocus, this, [this] {
-        if (!EmpValidate()) AskAgain(kvtEmpID);
-    });
+    CheckOnLeaving(this, kvtEmpID, [this] { return EmpValidate(); });
     connect(kvtDeptID, &kvText::GotFocus, this, [this] { kvtDeptID->SetMaxLength(20); });
     connect(kvtDeptID, &kvText::BtnClick, this, &frmAEmpExpense::PickDept);
-    connect(kvtDeptID, &kvText::LostFocus, this, [this] {
-        if (!DeptValidate()) AskAgain(kvtDeptID);
-    });
+    CheckOnLeaving(this, kvtDeptID, [this] { return DeptValidate(); });
     connect(kvtDate, &kvText::GotFocus, this, [this] { kvtDate->SetMaxLength(11); });
     connect(kvtDate, &kvText::KeyPress, this,
             [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, true); });
@@ -213,15 +209,15 @@ void frmAEmpExpense::LoanCeilingMark() {
 void frmAEmpExpense::LoanValidateActive() {
     QWidget* active = ActiveControl(this);
     if (active == kvtEmpID)
-        EmpValidate();
+        CheckBeforeSave(kvtEmpID, [this] { return EmpValidate(); });
     else if (active == kvtDate)
         DateValidate();
     else if (active == kvtDeptID)
-        DeptValidate();
+        CheckBeforeSave(kvtDeptID, [this] { return DeptValidate(); });
 }
 
 bool frmAEmpExpense::LoanSave() {
-    LoanValidateActive();
+    if (!SaveMayGoOn([this] { LoanValidateActive(); })) return false;
     const std::pair<QWidget*, bool> required[] = {{kvtEmpID, kvtEmpID->Text().isEmpty()},
                                                   {kvtDate, !rt::IsDate(kvtDate->Text())},
                                                   {TxtMoneyJ, TxtMoneyJ->text().isEmpty()},

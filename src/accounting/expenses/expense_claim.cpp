@@ -115,20 +115,16 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
     connect(kvtEmpID, &kvText::KeyPress, this,
             [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789"), true, true); });
     connect(kvtEmpID, &kvText::BtnClick, this, &frmAExpense::PickEmp);
-    connect(kvtEmpID, &kvText::LostFocus, this, [this] {
-        if (!EmpValidate()) AskAgain(kvtEmpID);
-    });
+    CheckOnLeaving(this, kvtEmpID, [this] { return EmpValidate(); });
     connect(kvtExpType, &kvText::GotFocus, this, [this] {
         SetControlTag(LblExpType, kvtExpType->Text());
         kvtExpType->SetMaxLength(50);
     });
     connect(kvtExpType, &kvText::BtnClick, this, &frmAExpense::PickExpType);
-    connect(kvtExpType, &kvText::LostFocus, this, [this] {
-        if (!ExpTypeValidate()) {
-            AskAgain(kvtExpType);
-            return;
-        }
+    CheckOnLeaving(this, kvtExpType, [this] {
+        if (!ExpTypeValidate()) return false;
         if (!IsBlank(kvtExpType->Text())) CategoryAccountLoad(ControlTag(kvtExpType));
+        return true;
     });
     txtAmount->installEventFilter(this);
     txtAmtInvoice->installEventFilter(this);
@@ -293,9 +289,9 @@ void frmAExpense::CommitActiveEdit() {
     } else if (active == kvtExpenseID) {
         ExpenseIDValidate();
     } else if (active == kvtEmpID) {
-        EmpValidate();
+        CheckBeforeSave(kvtEmpID, [this] { return EmpValidate(); });
     } else if (active == kvtExpType) {
-        ExpTypeValidate();
+        CheckBeforeSave(kvtExpType, [this] { return ExpTypeValidate(); });
     } else if (active == txtAmount) {
         // A toolbar button takes no focus: the amount typed counts as left.
         AmountLeft();
@@ -434,7 +430,7 @@ void frmAExpense::VoucherLinesLoad(const QString& word, const QString& number, i
 }
 
 bool frmAExpense::ExpenseSave() {
-    CommitActiveEdit();
+    if (!SaveMayGoOn([this] { CommitActiveEdit(); })) return false;
     if (blnLocked) return false; // the number named a saved claim: it is shown, never saved again
     const std::pair<QWidget*, QString> required[] = {{kvtExpenseID, kvtExpenseID->Text()},
                                                      {kvtDate, kvtDate->Text()},

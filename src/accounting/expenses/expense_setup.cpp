@@ -93,12 +93,10 @@ frmAExpenseSetup::frmAExpenseSetup(QWidget* parent) : WorkWindow(parent) {
         CodeLeft();
     });
     connect(kvtExpense, &kvText::BtnClick, this, &frmAExpenseSetup::PickParent);
-    connect(kvtExpense, &kvText::LostFocus, this, [this] {
-        if (!ParentValidate()) {
-            AskAgain(kvtExpense);
-            return;
-        }
+    CheckOnLeaving(this, kvtExpense, [this] {
+        if (!ParentValidate()) return false;
         ParentLeft();
+        return true;
     });
     connect(kvAcc, &kvText::GotFocus, this, [this] {
         if (IsBlank(kvtExpense->Text())) kvAcc->SetMaxLength(50);
@@ -107,9 +105,7 @@ frmAExpenseSetup::frmAExpenseSetup(QWidget* parent) : WorkWindow(parent) {
         if (!IsBlank(kvtExpense->Text())) k = 0;
     });
     connect(kvAcc, &kvText::BtnClick, this, &frmAExpenseSetup::PickAcc);
-    connect(kvAcc, &kvText::LostFocus, this, [this] {
-        if (!AccValidate()) AskAgain(kvAcc);
-    });
+    CheckOnLeaving(this, kvAcc, [this] { return AccValidate(); });
     connect(vsF1, &FlexGrid::DblClick, this, [this] {
         const int row = vsF1->Row();
         if (row >= 1 && !IsBlank(vsF1->TextMatrix(row, 0))) CategoryRead(vsF1->TextMatrix(row, 0));
@@ -204,11 +200,11 @@ void frmAExpenseSetup::CategoryEnable(bool enabled) {
 void frmAExpenseSetup::CategoryValidateActive() {
     QWidget* active = ActiveControl(this);
     if (active == kvtExpense)
-        ParentValidate();
+        CheckBeforeSave(kvtExpense, [this] { return ParentValidate(); });
     else if (active == kvtCode)
         CodeValidate();
     else if (active == kvAcc && kvAcc->isEnabled())
-        AccValidate();
+        CheckBeforeSave(kvAcc, [this] { return AccValidate(); });
 }
 
 QString frmAExpenseSetup::FullCode() const {
@@ -220,7 +216,7 @@ bool frmAExpenseSetup::IsComplete() const {
 }
 
 bool frmAExpenseSetup::CategorySave() {
-    CategoryValidateActive();
+    if (!SaveMayGoOn([this] { CategoryValidateActive(); })) return false;
     if (!editing_) return false; // the code named a stored category: it is shown, nothing is written
     const std::pair<QWidget*, bool> required[] = {{kvtCode, IsBlank(kvtCode->Text())},
                                                   {txtName, IsBlank(txtName->text())},

@@ -547,7 +547,7 @@ void frmAVoucher::LoadCashBankCodes() {
 
 bool frmAVoucher::SaveVoucher(bool* refused) {
     if (refused) *refused = true;
-    CommitActiveEdit();
+    if (!SaveMayGoOn([this] { CommitActiveEdit(); })) return false;
     if (kvtVoucherTypeID->Text().isEmpty() || kvtVoucherNo->Text().isEmpty() || kvtDate->Text().isEmpty()) {
         Say(msg::RequiredMissing());
         if (kvtVoucherTypeID->Text().isEmpty())

@@ -228,6 +228,12 @@ bool CheckBeforeSave(QWidget* box, const std::function<bool()>& check) {
     return false;
 }
 
+bool SaveMayGoOn(const std::function<void()>& check) {
+    const RefusalWatch refusal;
+    if (check) check();
+    return !refusal.Refused();
+}
+
 bool RefuseCode(QWidget* box, const std::function<void()>& pick) {
     if (!box) return false;
     // A box left blank refuses nothing typed: emptied, it is not held.

@@ -40,6 +40,15 @@ private:
     int mark_;
 };
 
+// A save pressed while the keyboard is in a box of its window runs first
+// the check leaving that box would run (check: the window's checks of its
+// boxes, for the one the keyboard is in). A check that refuses what the box
+// holds (a code not on file, a date that is none) asks the box again and
+// says why: the save stops there, writes nothing and says nothing more, the
+// keyboard in the box with its text selected. Returns whether the save goes
+// on.
+bool SaveMayGoOn(const std::function<void()>& check);
+
 // The check of a lookup box run as the keyboard leaves it for another
 // control of form (a message or a picker taking the keyboard runs nothing).
 // A check that refuses what was typed returns false (a code not on file,

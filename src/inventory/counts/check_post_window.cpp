@@ -360,7 +360,12 @@ void frmICheckPost::kvbGroup_Click(int index) {
             slipparts::Info(EditStateMessage(word));
             return;
         }
-        if (ActiveControl(this) == kvtCheckMan) kvtCheckMan_Validate();
+        if (!SaveMayGoOn([this] {
+                QWidget* active = ActiveControl(this);
+                if (active == kvTxtCheckNo) kvTxtCheckNo_Validate();
+                if (active == kvtCheckMan) kvtCheckMan_Validate();
+            }))
+            return;
         PostSurplusShortage();
     } else if (word == QStringLiteral("打印")) {
         // The "$" before the maker opens an empty first foot piece: 13 pieces.

@@ -299,13 +299,17 @@ void frmICheck::kvbGroup_Click(int index) {
             slipparts::Info(EditStateMessage(word));
             return;
         }
-        QWidget* active = ActiveControl(this);
-        if (active == kvtDate)
-            kvtDate_Validate();
-        else if (active == kvtStock)
-            kvtStock_Validate();
-        else if (active == kvtMan)
-            kvtMan_Validate();
+        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
+        if (!SaveMayGoOn([this] {
+                QWidget* active = ActiveControl(this);
+                if (active == kvtDate)
+                    kvtDate_Validate();
+                else if (active == kvtStock)
+                    kvtStock_Validate();
+                else if (active == kvtMan)
+                    kvtMan_Validate();
+            }))
+            return;
         SaveCountSheet();
     } else if (word == QStringLiteral("打印")) {
         if (blnEditing) return;

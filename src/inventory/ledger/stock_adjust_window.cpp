@@ -517,7 +517,7 @@ void frmAccStockAdjust::TakeReading(const QString& itemId) {
 }
 
 bool frmAccStockAdjust::SaveAdjustment() {
-    ValidateActiveInput();
+    if (!SaveMayGoOn([this] { ValidateActiveInput(); })) return false;
     if (!CheckAdjustment()) return false;
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), false, true, 0);
     AdjustmentSaveResult r;

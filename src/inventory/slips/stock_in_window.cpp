@@ -184,17 +184,21 @@ void frmIIn::kvbGroup_Click(int index) {
             slipparts::Info(EditStateMessage(word));
             return;
         }
-        QWidget* active = ActiveControl(this);
-        if (active == kvtType)
-            kvtType_Validate();
-        else if (active == kvtDate)
-            kvtDate_Validate();
-        else if (active == kvtStock)
-            kvtStock_Validate();
-        else if (active == kvtVerifier || active == kvtRegister || active == kvtReceiver)
-            Person_Validate(static_cast<kvText*>(active));
-        else if (active == kvTDept)
-            kvTDept_Validate();
+        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
+        if (!SaveMayGoOn([this] {
+                QWidget* active = ActiveControl(this);
+                if (active == kvtType)
+                    kvtType_Validate();
+                else if (active == kvtDate)
+                    kvtDate_Validate();
+                else if (active == kvtStock)
+                    kvtStock_Validate();
+                else if (active == kvtVerifier || active == kvtRegister || active == kvtReceiver)
+                    Person_Validate(static_cast<kvText*>(active));
+                else if (active == kvTDept)
+                    kvTDept_Validate();
+            }))
+            return;
         SaveSlip();
     } else if (word == QStringLiteral("清除")) {
         ClearSlip();

@@ -186,17 +186,21 @@ void frmIOut::kvbGroup_Click(int index) {
             slipparts::Info(EditStateMessage(word));
             return;
         }
-        QWidget* active = ActiveControl(this);
-        if (active == kvtType)
-            kvtType_Validate();
-        else if (active == kvtDate)
-            kvtDate_Validate();
-        else if (active == kvtStock)
-            kvtStock_Validate();
-        else if (active == kvTDept)
-            kvTDept_Validate();
-        else if (active == kvtIman || active == kvtMan || active == kvtEman)
-            Person_Validate(static_cast<kvText*>(active));
+        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
+        if (!SaveMayGoOn([this] {
+                QWidget* active = ActiveControl(this);
+                if (active == kvtType)
+                    kvtType_Validate();
+                else if (active == kvtDate)
+                    kvtDate_Validate();
+                else if (active == kvtStock)
+                    kvtStock_Validate();
+                else if (active == kvTDept)
+                    kvTDept_Validate();
+                else if (active == kvtIman || active == kvtMan || active == kvtEman)
+                    Person_Validate(static_cast<kvText*>(active));
+            }))
+            return;
         SaveSlip();
     } else if (word == QStringLiteral("打印")) {
         if (!IsLocked()) return;

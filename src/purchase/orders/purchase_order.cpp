@@ -358,25 +358,26 @@ void frmPOrder::kvbGroup_Click(int index) {
             return;
         }
         // A value the focused box's check refuses is asked for again there, and nothing is saved.
-        const RefusalWatch refusal;
-        QWidget* active = ActiveControl(this);
-        if (active == kvtMan[0] || active == kvtMan[1]) {
-            ManCheck(0);
-            ManCheck(1);
-        } else if (active == kvtDate || active == kvtDate1) {
-            DateCheck(static_cast<kvText*>(active));
-        } else if (active == kvtVendor) {
-            VendorCheck();
-        } else if (active == kvtPayMethod) {
-            PayMethodCheck();
-        } else if (active == kvtShipWay) {
-            ShipWayCheck();
-        } else if (active == kvtInvType) {
-            InvTypeCheck();
-        } else if (active == kvtTax) {
-            TaxCheck();
-        }
-        if (refusal.Refused()) return;
+        if (!SaveMayGoOn([this] {
+                QWidget* active = ActiveControl(this);
+                if (active == kvtMan[0] || active == kvtMan[1]) {
+                    ManCheck(0);
+                    ManCheck(1);
+                } else if (active == kvtDate || active == kvtDate1) {
+                    DateCheck(static_cast<kvText*>(active));
+                } else if (active == kvtVendor) {
+                    VendorCheck();
+                } else if (active == kvtPayMethod) {
+                    PayMethodCheck();
+                } else if (active == kvtShipWay) {
+                    ShipWayCheck();
+                } else if (active == kvtInvType) {
+                    InvTypeCheck();
+                } else if (active == kvtTax) {
+                    TaxCheck();
+                }
+            }))
+            return;
         datasave();
         if (loadedNumber_.isEmpty()) kvtPOrderNo->SetEnabled(true);
     } else if (word == QStringLiteral("删除")) {

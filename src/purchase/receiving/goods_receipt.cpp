@@ -160,12 +160,14 @@ void frmPCheck::kvbGroup_Click(int index) {
         kvOrderID->SetEnabled(true);
         kvOrderID->setFocus();
     } else if (word == QStringLiteral("保存")) {
-        const RefusalWatch refusal;
-        QWidget* active = ActiveControl(this);
-        if (active == kvtRegister) RegisterValidate();
-        if (active == kvDate) PutDateText(kvDate, DateTextOrProposed);
-        if (active == kvInv) WarehouseValidate();
-        if (refusal.Refused()) return;
+        if (!SaveMayGoOn([this] {
+                QWidget* active = ActiveControl(this);
+                if (active == kvOrderID) OrderValidate();
+                if (active == kvtRegister) RegisterValidate();
+                if (active == kvDate) PutDateText(kvDate, DateTextOrProposed);
+                if (active == kvInv) WarehouseValidate();
+            }))
+            return;
         if (vsF1->IsEditing()) vsF1->FinishEditing();
         CheckAndSaveReceipt();
     } else {

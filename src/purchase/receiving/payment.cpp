@@ -488,14 +488,15 @@ void frmPPay::kvbGroup_Click(int index) {
     if (word == QStringLiteral("新增")) {
         NewPayment();
     } else if (word == QStringLiteral("保存")) {
-        const RefusalWatch refusal;
-        QWidget* a = ActiveControl(this);
-        if (a == kvtMan) PayerValidate();
-        if (a == kvtDate && fEditing) PutDateText(kvtDate, DateTextOrProposed);
-        if (a == kvtVendor) VendorValidate();
-        if (a == kvtPayMethod) MethodValidate();
-        if (a == kvtPOrderNo) OrderValidate();
-        if (!refusal.Refused()) PaymentSave();
+        if (SaveMayGoOn([this] {
+                QWidget* a = ActiveControl(this);
+                if (a == kvtMan) PayerValidate();
+                if (a == kvtDate && fEditing) PutDateText(kvtDate, DateTextOrProposed);
+                if (a == kvtVendor) VendorValidate();
+                if (a == kvtPayMethod) MethodValidate();
+                if (a == kvtPOrderNo) OrderValidate();
+            }))
+            PaymentSave();
     } else if (word == QStringLiteral("清除")) {
         dataclear();
         kvtRevNo->setFocus();

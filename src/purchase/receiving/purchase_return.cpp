@@ -566,15 +566,16 @@ void frmPReturn::kvbGroup_Click(int index) {
         SetReturnDefaults();
         txtreturnno->setFocus();
     } else if (word == QStringLiteral("保存")) {
-        const RefusalWatch refusal;
-        QWidget* a = ActiveControl(this);
-        if (a == kvtMan) ApproverValidate();
-        if (a == kvtDate && fEditing) PutDateText(kvtDate, DateTextOrProposed);
-        if (a == kvtVendor) VendorValidate();
-        if (a == kvtRType) TypeValidate();
-        if (a == kvtPOrderNo) OrderValidate();
-        if (a == kvtStore) StoreValidate();
-        if (!refusal.Refused()) PurchaseReturnSave();
+        if (SaveMayGoOn([this] {
+                QWidget* a = ActiveControl(this);
+                if (a == kvtMan) ApproverValidate();
+                if (a == kvtDate && fEditing) PutDateText(kvtDate, DateTextOrProposed);
+                if (a == kvtVendor) VendorValidate();
+                if (a == kvtRType) TypeValidate();
+                if (a == kvtPOrderNo) OrderValidate();
+                if (a == kvtStore) StoreValidate();
+            }))
+            PurchaseReturnSave();
     } else if (word == QStringLiteral("清除")) {
         ClearPurchaseReturn();
         SetReturnDefaults();

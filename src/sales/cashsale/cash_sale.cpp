@@ -362,25 +362,29 @@ void frmSCashSale::kvbGroup_Click(int index) {
     if (word == QStringLiteral("新增")) {
         NewCashSale();
     } else if (word == QStringLiteral("保存")) {
-        QWidget* active = ActiveControl(this);
-        if (active == kvtDate)
-            DateCheck();
-        else if (active == kvtSaleRep)
-            SaleRepCheck();
-        else if (active == kvtShipAddress)
-            ShipAddressCheck();
-        else if (active == kvtPayMethod)
-            PayMethodCheck();
-        else if (active == kvtShipWay)
-            ShipWayCheck();
-        else if (active == kvtCustID)
-            CustIDCheck();
-        else if (active == kvWarehouse)
-            WarehouseCheck();
-        else if (active == kvtTemplate)
-            TemplateLeft();
-        else if (active == vsF1 && vsF1->IsEditing())
-            vsF1->FinishEditing();
+        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
+        if (!SaveMayGoOn([this] {
+                QWidget* active = ActiveControl(this);
+                if (active == kvtDate)
+                    DateCheck();
+                else if (active == kvtSaleRep)
+                    SaleRepCheck();
+                else if (active == kvtShipAddress)
+                    ShipAddressCheck();
+                else if (active == kvtPayMethod)
+                    PayMethodCheck();
+                else if (active == kvtShipWay)
+                    ShipWayCheck();
+                else if (active == kvtCustID)
+                    CustIDCheck();
+                else if (active == kvWarehouse)
+                    WarehouseCheck();
+                else if (active == kvtTemplate)
+                    TemplateLeft();
+                else if (active == vsF1 && vsF1->IsEditing())
+                    vsF1->FinishEditing();
+            }))
+            return;
         DataSave();
     } else if (word == QStringLiteral("打印")) {
         if (!blnEditing) Print();

@@ -207,7 +207,7 @@ void frmSCollection::kvbGroup_Click(int index) {
     if (word == QStringLiteral("新增")) {
         CollectionNew();
     } else if (word == QStringLiteral("保存")) {
-        if (editing_) ValidateActive();
+        if (editing_ && !SaveMayGoOn([this] { ValidateActive(); })) return;
         CollectionSave();
     } else if (word == QStringLiteral("清除")) {
         dataclear();

@@ -511,7 +511,7 @@ void frmSOrder::kvbGroup_Click(int index) {
     if (word == u"新增") {
         newdata();
     } else if (word == u"保存") {
-        ValidateActive();
+        if (!SaveMayGoOn([this] { ValidateActive(); })) return;
         datasave();
     } else if (word == u"打印") {
         if (blnEditing) return;

@@ -84,13 +84,17 @@ void frmSPriceAdjust::ClearAdjustView() {
 void frmSPriceAdjust::FormatPriceGrid() { pricegrid::FormatPriceGrid(vsFG_Price, intPriceDecimals); }
 
 void frmSPriceAdjust::PlanValidate() {
+    const RefusalTold told(kvTSaleReportID);
     const QString number = TrimSpaces(kvTSaleReportID->Text());
     // The plan shown stays as the user changed it while its number is unchanged.
     if (!number.isEmpty() && number == ControlTag(kvTSaleReportID)) return;
     if (number.isEmpty() || !ReadPlanHeader(*gConn, number)) {
         ClearAdjustView();
-        // A number of no plan is asked for again.
-        if (!number.isEmpty()) AskAgain(kvTSaleReportID);
+        // A number of no plan is said and asked for again.
+        if (!number.isEmpty()) {
+            told.Tell();
+            AskAgain(kvTSaleReportID);
+        }
         return;
     }
     SetControlTag(kvTSaleReportID, number);
@@ -120,6 +124,12 @@ void frmSPriceAdjust::PickPlan() {
 }
 
 bool frmSPriceAdjust::SavePrices() {
+    // A number typed and not yet left is opened first: a save never takes
+    // the empty list of a plan never opened as the prices to keep.
+    if (!SaveMayGoOn([this] {
+            if (ActiveControl(this) == kvTSaleReportID) PlanValidate();
+        }))
+        return false;
     if (IsBlank(kvTSaleReportID->Text())) {
         FormParts::Info(msg::RequiredMissing());
         kvTSaleReportID->setFocus();

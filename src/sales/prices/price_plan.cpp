@@ -217,7 +217,10 @@ void frmSPricePlan::kvbGroup_Click(int index) {
             FormParts::Info(EditStateMessage(word));
             return;
         }
-        if (ActiveControl(this) == kvTReportDate) DateValidate();
+        if (!SaveMayGoOn([this] {
+                if (ActiveControl(this) == kvTReportDate) DateValidate();
+            }))
+            return;
         SavePlan();
     } else if (word == QStringLiteral("打印")) {
         Print();

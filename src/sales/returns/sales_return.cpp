@@ -609,15 +609,16 @@ void frmSReturn::kvbGroup_Click(int index) {
             FormParts::Info(EditStateMessage(word));
             return;
         }
-        const RefusalWatch refusal;
-        QWidget* a = ActiveControl(this);
-        if (a == kvtReturnTime) PutDateText(kvtReturnTime, DateTextOrProposed);
-        if (a == kvtCustID) CustomerLeft();
-        if (a == kvtRMoneyKind) RefundWayLeft();
-        if (a == kvtPowerMan) ApproverLeft();
-        if (a == kvtBillCode && !IsBlank(kvtCustID->Text())) Guarded([this] { LoadOrderLines(); });
-        if (a == kvtStore) StoreLeft();
-        if (!refusal.Refused()) SaveSalesReturn();
+        if (SaveMayGoOn([this] {
+                QWidget* a = ActiveControl(this);
+                if (a == kvtReturnTime) PutDateText(kvtReturnTime, DateTextOrProposed);
+                if (a == kvtCustID) CustomerLeft();
+                if (a == kvtRMoneyKind) RefundWayLeft();
+                if (a == kvtPowerMan) ApproverLeft();
+                if (a == kvtBillCode && !IsBlank(kvtCustID->Text())) Guarded([this] { LoadOrderLines(); });
+                if (a == kvtStore) StoreLeft();
+            }))
+            SaveSalesReturn();
     } else if (word == QStringLiteral("打印")) {
         if (!fEditing) Print();
     } else if (word == QStringLiteral("清除")) {

@@ -650,19 +650,20 @@ void frmSExec::NewDelivery() {
 }
 
 bool frmSExec::SaveFromToolbar() {
-    const RefusalWatch refusal;
-    QWidget* active = ActiveControl(this);
-    if (active == kvtSaleOrderID)
-        kvtSaleOrderID_Validate();
-    else if (active == txtMan)
-        txtMan_Validate();
-    else if (active == kvShipDate)
-        kvShipDate_Validate();
-    else if (active == kvInv)
-        kvInv_Validate();
-    else if (active == kvtShipWay)
-        kvtShipWay_Validate();
-    if (refusal.Refused() || !SaveChecks() || !SaveDelivery()) return false;
+    const bool taken = SaveMayGoOn([this] {
+        QWidget* active = ActiveControl(this);
+        if (active == kvtSaleOrderID)
+            kvtSaleOrderID_Validate();
+        else if (active == txtMan)
+            txtMan_Validate();
+        else if (active == kvShipDate)
+            kvShipDate_Validate();
+        else if (active == kvInv)
+            kvInv_Validate();
+        else if (active == kvtShipWay)
+            kvtShipWay_Validate();
+    });
+    if (!taken || !SaveChecks() || !SaveDelivery()) return false;
     NewDelivery();
     StartNewEntry(this);
     return true;

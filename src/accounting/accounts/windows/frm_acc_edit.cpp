@@ -581,7 +581,7 @@ void frmAccEdit::kvbGroup_Click(int index) {
             ui::MsgBox(QStringLiteral("此科目已被锁定，不需保存"), kInfo);
             return;
         }
-        CommitActiveEdit();
+        if (!SaveMayGoOn([this] { CommitActiveEdit(); })) return;
         bool saved = false;
         if (strState_AccEdit == QStringLiteral("Insert")) {
             if (!BeforeSaveCheck()) return;
