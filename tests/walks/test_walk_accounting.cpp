@@ -101,8 +101,9 @@ Walk VoucherUnbalancedThenNew() {
     return w;
 }
 
-// 费用报销: the header by Enter (an employee not on file emptied and asked
-// for again, then 004, who has open advances), into the proposed voucher, by
+// 费用报销: the header by Enter (an employee not on file, said, emptied and
+// asked for again, then 004, who has open advances; a category not on file
+// the same), into the proposed voucher, by
 // Enter from cell to cell that takes a key: the
 // first line's summary and debit changed, the credit line passed by, a third
 // line whose unknown code meets the account picker, left without a pick (the
@@ -117,10 +118,11 @@ Walk ExpenseClaim() {
     w.stops = {
         At(QStringLiteral("kvtExpenseID")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-16")),
-        At(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
+        walk::Unknown(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
         At(QStringLiteral("kvtEmpID"), QStringLiteral("004")),
         At(QStringLiteral("txtAmount"), QStringLiteral("500")),
         At(QStringLiteral("txtAmtInvoice"), QStringLiteral("2")),
+        walk::Unknown(QStringLiteral("kvtExpType"), QStringLiteral("99")),
         At(QStringLiteral("kvtExpType"), QStringLiteral("01")),
         At(QStringLiteral("vsFGVoucher@1,0"), QStringLiteral("walk trip")),
         At(QStringLiteral("vsFGVoucher@1,1")),
@@ -185,6 +187,32 @@ Walk ExpenseClaimCategoryLater() {
                         "v.TransID=e.VoucherNumber and v.\"Year\"=e.eYear and v.Period=e.ePeriod "
                         "where e.ExpDate='2026年12月16日' order by Line)"),
          QStringLiteral("1:walk paper:5502:300:0 2:费用报销:1002001:0:300")},
+    };
+    return w;
+}
+
+// 费用报销 with the employee left empty at first, Enter round to it, where
+// an employee not on file is typed and 保存 pressed (Ctrl+S): the employee
+// is said, the save stops and writes nothing, the keyboard in the box; the
+// employee typed at once, then the category, and the claim is saved.
+Walk ExpenseClaimSavedFromUnknownEmployee() {
+    Walk w = ExpenseClaimCategoryLater();
+    w.stops = {
+        At(QStringLiteral("kvtExpenseID")),
+        At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-16")),
+        At(QStringLiteral("kvtEmpID")),
+        At(QStringLiteral("txtAmount"), QStringLiteral("300")),
+        At(QStringLiteral("txtAmtInvoice"), QStringLiteral("1")),
+        At(QStringLiteral("kvtExpType")),
+        At(QStringLiteral("kvtExpenseID")),
+        At(QStringLiteral("kvtDate")),
+        walk::Unknown(QStringLiteral("kvtEmpID"), QStringLiteral("999"), Qt::Key_S, Qt::ControlModifier),
+        At(QStringLiteral("kvtEmpID"), QStringLiteral("001")),
+        At(QStringLiteral("txtAmount")),
+        At(QStringLiteral("txtAmtInvoice")),
+        At(QStringLiteral("kvtExpType"), QStringLiteral("03")),
+        At(QStringLiteral("vsFGVoucher@1,0"), QStringLiteral("walk paper")),
+        Key(QStringLiteral("vsFGVoucher@1,1"), QString(), 0),
     };
     return w;
 }
@@ -1121,6 +1149,7 @@ const walk::Row kWalks[] = {
     {"费用报销", ExpenseClaim},
     {"费用报销 冲减借款", ExpenseClaimWithOffsets},
     {"费用报销 类别后填", ExpenseClaimCategoryLater},
+    {"费用报销 未知员工时保存", ExpenseClaimSavedFromUnknownEmployee},
     {"期初余额", OpeningBalances},
     {"期初余额 一月", OpeningBalancesJanuary},
     {"以往期间余额", EarlierPeriods},

@@ -115,20 +115,18 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
     connect(kvtEmpID, &kvText::KeyPress, this,
             [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789"), true, true); });
     connect(kvtEmpID, &kvText::BtnClick, this, &frmAExpense::PickEmp);
-    connect(kvtEmpID, &kvText::LostFocus, this, [this] {
-        if (!EmpValidate()) AskAgain(kvtEmpID);
-    });
+    // An employee or category typed that names none is said, emptied and
+    // asked for again in its box.
+    CheckOnLeaving(this, kvtEmpID, [this] { return EmpValidate(); });
     connect(kvtExpType, &kvText::GotFocus, this, [this] {
         SetControlTag(LblExpType, kvtExpType->Text());
         kvtExpType->SetMaxLength(50);
     });
     connect(kvtExpType, &kvText::BtnClick, this, &frmAExpense::PickExpType);
-    connect(kvtExpType, &kvText::LostFocus, this, [this] {
-        if (!ExpTypeValidate()) {
-            AskAgain(kvtExpType);
-            return;
-        }
+    CheckOnLeaving(this, kvtExpType, [this] {
+        if (!ExpTypeValidate()) return false;
         if (!IsBlank(kvtExpType->Text())) CategoryAccountLoad(ControlTag(kvtExpType));
+        return true;
     });
     txtAmount->installEventFilter(this);
     txtAmtInvoice->installEventFilter(this);
@@ -434,6 +432,12 @@ void frmAExpense::VoucherLinesLoad(const QString& word, const QString& number, i
 }
 
 bool frmAExpense::ExpenseSave() {
+    // An employee or category typed in the box 保存 is pressed in is checked
+    // as its leaving would check it: one that names none is said and the
+    // save stops there, rather than asking for the box it emptied.
+    QWidget* active = ActiveControl(this);
+    if (active == kvtEmpID && !CheckBeforeSave(kvtEmpID, [this] { return EmpValidate(); })) return false;
+    if (active == kvtExpType && !CheckBeforeSave(kvtExpType, [this] { return ExpTypeValidate(); })) return false;
     CommitActiveEdit();
     if (blnLocked) return false; // the number named a saved claim: it is shown, never saved again
     const std::pair<QWidget*, QString> required[] = {{kvtExpenseID, kvtExpenseID->Text()},
@@ -544,7 +548,9 @@ bool frmAExpense::ExpenseIDValidate() {
 
 void frmAExpense::ExpenseIDLeft() {
     if (!kvtExpenseID->isEnabled()) return;
+    const RefusalTold told(kvtExpenseID);
     if (!ExpenseIDValidate()) {
+        told.Tell();
         AskAgain(kvtExpenseID);
         return;
     }
