@@ -241,6 +241,12 @@ Walk StandingAmounts() {
     return w;
 }
 
+// 单一员工工资确定 with a code of nobody typed first: said, the code kept
+// and selected, so the code typed at once replaces it.
+Walk StandingAmountsUnknownEmployee() {
+    return RefusedBefore(StandingAmounts(), S("kvtEmpID"), {walk::Unknown(S("kvtEmpID"), S("099"))});
+}
+
 // The standing amounts of one employee as stored.
 QString StandingAmountsOf(const char* emp) {
     return S("select group_concat(x,' ') from (select SalaryItem||':'||SalaryMoney as x from HSalaryAffirm "
@@ -1143,6 +1149,7 @@ const walk::Row kWalks[] = {
     {"部门设置 费用科目被拒后保存", DepartmentCardRefusedAccountSaved},
     {"部门设置 费用科目被拒时保存", DepartmentCardSavedFromRefusedAccount},
     {"数据录入 月份被拒", SalarySheetRefusedMonth},
+    {"单一员工工资确定 员工不存在", StandingAmountsUnknownEmployee},
     {"工资费用分配表 月份被拒", SalaryPostRefusedMonth},
 };
 
