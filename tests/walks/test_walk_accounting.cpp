@@ -495,8 +495,8 @@ Walk ExpenseCategories() {
     return w;
 }
 
-// 内部借支: an advance to 003 by Enter through every box, an employee not
-// on file emptied and asked for again first; a ceiling below the advance
+// 内部借支: an advance to 003 by Enter through every box, an employee and a
+// department not on file said, emptied and asked for again first; a ceiling below the advance
 // refused by Ctrl+S ("借款金额不可以超出借款金额的上限"), the keyboard back
 // in the ceiling for another; saved by Ctrl+S.
 Walk EmployeeAdvance() {
@@ -504,8 +504,9 @@ Walk EmployeeAdvance() {
     w.menuKey = QStringLiteral("aInner");
     w.windowClass = QStringLiteral("frmAEmpExpense");
     w.stops = {
-        At(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
+        walk::Unknown(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
         At(QStringLiteral("kvtEmpID"), QStringLiteral("003")),
+        walk::Unknown(QStringLiteral("kvtDeptID"), QStringLiteral("99")),
         At(QStringLiteral("kvtDeptID"), QStringLiteral("02")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-18")),
         At(QStringLiteral("TxtMoneyJ"), QStringLiteral("100")),
@@ -520,6 +521,15 @@ Walk EmployeeAdvance() {
     w.checks = {{QStringLiteral("select date1||'|'||DeptName||'|'||money||'|'||note||'|'||moneyMax||'|'||moneyPay from "
                                 "aEmpExpense where EmpID='003'"),
                  QStringLiteral("2026年12月18日|02|100|walk advance|5000|0")}};
+    return w;
+}
+
+// 内部借支 with 保存 (Ctrl+S) pressed in the department, which names none:
+// said, nothing stored, the keyboard kept there for the department typed at
+// once; the advance is then entered and saved as above.
+Walk EmployeeAdvanceSavedFromUnknownDept() {
+    Walk w = EmployeeAdvance();
+    w.stops[2] = walk::Unknown(QStringLiteral("kvtDeptID"), QStringLiteral("99"), Qt::Key_S, Qt::ControlModifier);
     return w;
 }
 
@@ -1159,6 +1169,7 @@ const walk::Row kWalks[] = {
     {"结算方式", PayTerms},
     {"费用设置", ExpenseCategories},
     {"内部借支", EmployeeAdvance},
+    {"内部借支 未知部门时保存", EmployeeAdvanceSavedFromUnknownDept},
     {"转账设置", PostingRules},
     {"凭证登账", PostingList},
     {"凭证审核", AuditList},

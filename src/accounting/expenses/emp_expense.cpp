@@ -83,14 +83,12 @@ frmAEmpExpense::frmAEmpExpense(QWidget* parent) : WorkWindow(parent) {
 
     connect(kvtEmpID, &kvText::GotFocus, this, [this] { kvtEmpID->SetMaxLength(10); });
     connect(kvtEmpID, &kvText::BtnClick, this, &frmAEmpExpense::PickEmp);
-    connect(kvtEmpID, &kvText::LostFocus, this, [this] {
-        if (!EmpValidate()) AskAgain(kvtEmpID);
-    });
+    // An employee or department typed that names none is said, emptied and
+    // asked for again in its box.
+    CheckOnLeaving(this, kvtEmpID, [this] { return EmpValidate(); });
     connect(kvtDeptID, &kvText::GotFocus, this, [this] { kvtDeptID->SetMaxLength(20); });
     connect(kvtDeptID, &kvText::BtnClick, this, &frmAEmpExpense::PickDept);
-    connect(kvtDeptID, &kvText::LostFocus, this, [this] {
-        if (!DeptValidate()) AskAgain(kvtDeptID);
-    });
+    CheckOnLeaving(this, kvtDeptID, [this] { return DeptValidate(); });
     connect(kvtDate, &kvText::GotFocus, this, [this] { kvtDate->SetMaxLength(11); });
     connect(kvtDate, &kvText::KeyPress, this,
             [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, true); });
@@ -221,6 +219,12 @@ void frmAEmpExpense::LoanValidateActive() {
 }
 
 bool frmAEmpExpense::LoanSave() {
+    // An employee or department typed in the box 保存 is pressed in that
+    // names none is said and the save stops there: the advance is never
+    // stored without the department typed for it.
+    QWidget* active = ActiveControl(this);
+    if (active == kvtEmpID && !CheckBeforeSave(kvtEmpID, [this] { return EmpValidate(); })) return false;
+    if (active == kvtDeptID && !CheckBeforeSave(kvtDeptID, [this] { return DeptValidate(); })) return false;
     LoanValidateActive();
     const std::pair<QWidget*, bool> required[] = {{kvtEmpID, kvtEmpID->Text().isEmpty()},
                                                   {kvtDate, !rt::IsDate(kvtDate->Text())},
