@@ -445,7 +445,7 @@ Walk Digest() {
 }
 
 // 结算方式: the code, the name, and the account (a code no last-level account
-// has is emptied and the keyboard stays for another); Enter there passes the
+// has is said, emptied and the keyboard stays for another); Enter there passes the
 // list, which takes no typed key, and stays in the account (round on the
 // code, its text selected, the next keys would replace it, and a stored code
 // typed there loads its method over the one typed). Saved by Ctrl+S.
@@ -456,7 +456,7 @@ Walk PayTerms() {
     w.stops = {
         At(QStringLiteral("kvtPMID"), QStringLiteral("9")),
         At(QStringLiteral("txtPMName"), QStringLiteral("walk pay")),
-        At(QStringLiteral("kvtAccID"), QStringLiteral("1002")),
+        walk::Unknown(QStringLiteral("kvtAccID"), QStringLiteral("1002")),
         At(QStringLiteral("kvtAccID"), QStringLiteral("1002002")),
         Key(QStringLiteral("kvtAccID"), QString(), 0),
     };
@@ -465,9 +465,19 @@ Walk PayTerms() {
     return w;
 }
 
+// 结算方式 with 保存 (Ctrl+S) pressed in the account while it holds a code no
+// last-level account has: said, nothing stored, the keyboard kept there; the
+// account typed at once is saved with the method.
+Walk PayTermsSavedFromUnknownAccount() {
+    Walk w = PayTerms();
+    w.stops[2] = walk::Unknown(QStringLiteral("kvtAccID"), QStringLiteral("1002"), Qt::Key_S, Qt::ControlModifier);
+    return w;
+}
+
 // 费用设置: a new category: a code of one digit refused ("费用代码不能少
 // 于2位"), the keyboard back in the code for another, then the name, the
-// parent left empty, the account, the three amounts; Enter past the last
+// parent left empty (a parent of none said and emptied first), the account
+// (one of none said and emptied first), the three amounts; Enter past the last
 // passes the list, which takes no typed key, and stays there (round on the
 // code, its text selected, the next keys would replace it, and a stored code
 // typed there shows its category over the one typed); saved by Ctrl+S.
@@ -480,7 +490,9 @@ Walk ExpenseCategories() {
            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("费用代码不能少于2位。")); }),
         At(QStringLiteral("kvtCode"), QStringLiteral("05")),
         At(QStringLiteral("txtName"), QStringLiteral("会议费")),
+        walk::Unknown(QStringLiteral("kvtExpense"), QStringLiteral("99")),
         At(QStringLiteral("kvtExpense")),
+        walk::Unknown(QStringLiteral("kvAcc"), QStringLiteral("9999")),
         At(QStringLiteral("kvAcc"), QStringLiteral("5502")),
         At(QStringLiteral("TxtMonthBudget"), QStringLiteral("100")),
         At(QStringLiteral("TxtYearBudget"), QStringLiteral("1200")),
@@ -1170,6 +1182,7 @@ const walk::Row kWalks[] = {
     {"费用设置", ExpenseCategories},
     {"内部借支", EmployeeAdvance},
     {"内部借支 未知部门时保存", EmployeeAdvanceSavedFromUnknownDept},
+    {"结算方式 未知科目时保存", PayTermsSavedFromUnknownAccount},
     {"转账设置", PostingRules},
     {"凭证登账", PostingList},
     {"凭证审核", AuditList},

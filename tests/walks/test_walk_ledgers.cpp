@@ -34,7 +34,7 @@ void Query(Walk& w) {
 // 现金银行设置: a stored name typed first shows that account locked, the
 // keyboard staying on the name, and a key typed there is refused; 新增 by its
 // key, then a new bank account: its name, the kind by an arrow key, an
-// account code of the other kind emptied where it was typed, the account
+// account code of the other kind said and emptied where it was typed, the account
 // picked, the bank's name and number and the opening amount, on to the list.
 // Saved by Ctrl+S.
 Walk CashBankCard() {
@@ -49,7 +49,7 @@ Walk CashBankCard() {
         At(QStringLiteral("kvtCBName"), QStringLiteral("农行")),
         Key(QStringLiteral("OptCash"), QString(), Qt::Key_Right),
         At(QStringLiteral("OptBank")),
-        At(QStringLiteral("kvtAccID"), QStringLiteral("1001")),
+        walk::Unknown(QStringLiteral("kvtAccID"), QStringLiteral("1001")),
         Picked(QStringLiteral("kvtAccID"), QStringLiteral("1002002")),
         At(QStringLiteral("txtBankName"), QStringLiteral("农业银行北京分行")),
         At(QStringLiteral("txtBankAccounts"), QStringLiteral("6228001")),

@@ -84,9 +84,9 @@ frmACashBank::frmACashBank(QWidget* parent) : cbparts::CardListWindow(parent, kC
         k = DbAccess::FilterNumberKey(k, kvtAccID->Text(), 0, kvtAccID->SelStart(), kvtAccID->SelLength(), false);
     });
     connect(kvtAccID, &kvText::BtnClick, this, &frmACashBank::PickAcc);
-    connect(kvtAccID, &kvText::LostFocus, this, [this] {
-        if (!AccValidate()) AskAgain(kvtAccID);
-    });
+    // An account typed that names none of the kind chosen is said, emptied
+    // and asked for again.
+    CheckOnLeaving(this, kvtAccID, [this] { return AccValidate(); });
     connect(OptCash, &QRadioButton::clicked, this, [this] { KindChosen(true); });
     connect(OptBank, &QRadioButton::clicked, this, [this] { KindChosen(false); });
     SetTextLimit(txtBankName, 100);
@@ -216,6 +216,9 @@ bool frmACashBank::CashBankCheck() {
 }
 
 bool frmACashBank::CashBankSave() {
+    // An account of none in the box 保存 is pressed in is said there and the
+    // save stops, rather than storing the cash or bank account without it.
+    if (ActiveControl(this) == kvtAccID && !CheckBeforeSave(kvtAccID, [this] { return AccValidate(); })) return false;
     CashBankValidateActive();
     if (locked_) return false; // a stored account was loaded: nothing is written
     if (!CashBankCheck()) return false;

@@ -65,9 +65,9 @@ frmAPayTerms::frmAPayTerms(QWidget* parent) : cbparts::CardListWindow(parent, kC
         k = DbAccess::FilterNumberKey(k, kvtAccID->Text(), 0, kvtAccID->SelStart(), kvtAccID->SelLength(), false);
     });
     connect(kvtAccID, &kvText::BtnClick, this, &frmAPayTerms::PickAcc);
-    connect(kvtAccID, &kvText::LostFocus, this, [this] {
-        if (!AccValidate()) AskAgain(kvtAccID);
-    });
+    // An account typed that names no last-level account is said, emptied
+    // and asked for again.
+    CheckOnLeaving(this, kvtAccID, [this] { return AccValidate(); });
     connect(vsFG, &FlexGrid::DblClick, this, &frmAPayTerms::TakeListRow);
     // The list is read and picked from with the mouse; it takes no typed key.
     PassByEnter(vsFG);
@@ -155,7 +155,9 @@ bool frmAPayTerms::PayTermCheck() {
 bool frmAPayTerms::PayTermSave() {
     QWidget* active = ActiveControl(this);
     if (active == kvtPMID) CodeValidate();
-    if (active == kvtAccID) AccValidate();
+    // An account of none in the box 保存 is pressed in is said there and the
+    // save stops: the method is never stored without the account typed.
+    if (active == kvtAccID && !CheckBeforeSave(kvtAccID, [this] { return AccValidate(); })) return false;
     if (locked_) return false; // the code named a stored method: it is shown, not written over
     if (!PayTermCheck()) return false;
     PayTermEntry e;

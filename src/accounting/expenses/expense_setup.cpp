@@ -93,12 +93,12 @@ frmAExpenseSetup::frmAExpenseSetup(QWidget* parent) : WorkWindow(parent) {
         CodeLeft();
     });
     connect(kvtExpense, &kvText::BtnClick, this, &frmAExpenseSetup::PickParent);
-    connect(kvtExpense, &kvText::LostFocus, this, [this] {
-        if (!ParentValidate()) {
-            AskAgain(kvtExpense);
-            return;
-        }
+    // A parent or account typed that names none is said, emptied and asked
+    // for again.
+    CheckOnLeaving(this, kvtExpense, [this] {
+        if (!ParentValidate()) return false;
         ParentLeft();
+        return true;
     });
     connect(kvAcc, &kvText::GotFocus, this, [this] {
         if (IsBlank(kvtExpense->Text())) kvAcc->SetMaxLength(50);
@@ -107,9 +107,7 @@ frmAExpenseSetup::frmAExpenseSetup(QWidget* parent) : WorkWindow(parent) {
         if (!IsBlank(kvtExpense->Text())) k = 0;
     });
     connect(kvAcc, &kvText::BtnClick, this, &frmAExpenseSetup::PickAcc);
-    connect(kvAcc, &kvText::LostFocus, this, [this] {
-        if (!AccValidate()) AskAgain(kvAcc);
-    });
+    CheckOnLeaving(this, kvAcc, [this] { return AccValidate(); });
     connect(vsF1, &FlexGrid::DblClick, this, [this] {
         const int row = vsF1->Row();
         if (row >= 1 && !IsBlank(vsF1->TextMatrix(row, 0))) CategoryRead(vsF1->TextMatrix(row, 0));
@@ -220,6 +218,11 @@ bool frmAExpenseSetup::IsComplete() const {
 }
 
 bool frmAExpenseSetup::CategorySave() {
+    // A parent or account of none in the box 保存 is pressed in is said there
+    // and the save stops.
+    QWidget* active = ActiveControl(this);
+    if (active == kvtExpense && !CheckBeforeSave(kvtExpense, [this] { return ParentValidate(); })) return false;
+    if (active == kvAcc && !CheckBeforeSave(kvAcc, [this] { return AccValidate(); })) return false;
     CategoryValidateActive();
     if (!editing_) return false; // the code named a stored category: it is shown, nothing is written
     const std::pair<QWidget*, bool> required[] = {{kvtCode, IsBlank(kvtCode->Text())},
