@@ -203,7 +203,8 @@ Walk OpeningStock() {
 
 // The stock adjustment, opened by 调整 in 财务库存: from the number to the
 // direction, the voucher option and both accounts, into the grid on the
-// first line's code; code, quantity, cost (past the computed amount), the
+// first line's code (a code no item bears said and asked for again first);
+// code, quantity, cost (past the computed amount), the
 // next line's code (an item already listed refused there, the good one
 // typed at once), a value-only line (from its empty quantity past the cost
 // to the amount). Enter on the empty line after them keeps the keyboard on
@@ -243,6 +244,7 @@ Walk StockAdjustment() {
         {QStringLiteral("ChkVoucher")},
         Picked(QStringLiteral("kvTAccDebit"), QStringLiteral("1243")),
         {QStringLiteral("kvTAccCredit"), QStringLiteral("1911")},
+        walk::Unknown(QStringLiteral("vsFG@1,0"), QStringLiteral("9999")),
         {QStringLiteral("vsFG@1,0"), QStringLiteral("0101001")},
         {QStringLiteral("vsFG@1,3"), QStringLiteral("3")},
         {QStringLiteral("vsFG@1,4"), QStringLiteral("1800")},
