@@ -278,7 +278,7 @@ Walk StockAdjustment() {
 }
 
 // The stock adjustment saved while its grid had the keyboard on a later
-// line (a code not on file put back and its cell asked again, "n" typed
+// line (a code not on file said, put back and its cell asked again, "n" typed
 // there; or a line's missing quantity asked again by the refused save, typed
 // and on to the next line): the next adjustment starts in its number all the
 // same, its grid on its first line, and the key typed next lands there.
@@ -296,7 +296,7 @@ Walk StockAdjustmentSavedFromARefusedCell() {
         {QStringLiteral("vsFG@2,0"), QStringLiteral("0202002")},
         {QStringLiteral("vsFG@2,3"), QStringLiteral("1")},
         {QStringLiteral("vsFG@2,4"), QStringLiteral("35")},
-        {QStringLiteral("vsFG@3,0"), QStringLiteral("9999")},
+        walk::Unknown(QStringLiteral("vsFG@3,0"), QStringLiteral("9999")),
         {QStringLiteral("vsFG@3,0"), QStringLiteral("n"), 0},
     };
     w.saveFrom.clear();
@@ -854,6 +854,14 @@ Walk StockLedger() {
     return w;
 }
 
+// 财务库存 with a period the year has not (13) typed first: said, the box
+// shows the current period again, selected, and the period typed at once
+// replaces it.
+Walk StockLedgerRefusedPeriod() {
+    return walk::RefusedBefore(StockLedger(), QStringLiteral("kvTPeriod"),
+                               {walk::Unknown(QStringLiteral("kvTPeriod"), QStringLiteral("13"))});
+}
+
 const walk::Row kRows[] = {
     {"出库单", StockOutSlip},
     {"出库单 下箭头", StockOutSlipDownPastTheLines},
@@ -880,6 +888,7 @@ const walk::Row kRows[] = {
     {"盘点明细", CountList},
     {"货品明细表", ItemList},
     {"财务库存", StockLedger},
+    {"财务库存 期间被拒", StockLedgerRefusedPeriod},
 };
 
 } // namespace

@@ -279,6 +279,13 @@ Walk Journal() {
     return w;
 }
 
+// 日记账 with an account of none typed first: said, emptied and asked for
+// again; the account typed at once is the journal's.
+Walk JournalRefusedAccount() {
+    return walk::RefusedBefore(Journal(), QStringLiteral("kvtJType"),
+                               {walk::Unknown(QStringLiteral("kvtJType"), QStringLiteral("9999"))});
+}
+
 // 科目余额表: year, period, the option.
 Walk BalanceTable() {
     Walk w;
@@ -297,6 +304,14 @@ Walk BalanceTable() {
                                "1201 1243 1301 1502 1911 2121 2121001 2121002 2121003 2121004 2151 2171 2181 3131 "
                                "5101 5301 5401 5501 5502 5503 合计")}};
     return w;
+}
+
+// 科目余额表 with a period the year has not (13) typed first: said, the box
+// shows the period it held again, selected, and the period typed at once
+// replaces it.
+Walk BalanceTableRefusedPeriod() {
+    return walk::RefusedBefore(BalanceTable(), QStringLiteral("kvTPeriod"),
+                               {walk::Unknown(QStringLiteral("kvTPeriod"), QStringLiteral("13"))});
 }
 
 // 试算平衡表: year, period, the option.
@@ -332,7 +347,9 @@ const walk::Row kWalks[] = {
     {"总分类账", GeneralLedger},
     {"分类明细账", DetailLedger},
     {"日记账", Journal},
+    {"日记账 科目被拒", JournalRefusedAccount},
     {"科目余额表", BalanceTable},
+    {"科目余额表 期间被拒", BalanceTableRefusedPeriod},
     {"试算平衡表", TrialBalance},
 };
 

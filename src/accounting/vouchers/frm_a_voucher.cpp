@@ -963,6 +963,7 @@ void frmAVoucher::WordGotFocus() {
 
 void frmAVoucher::WordLostFocus() {
     if (!blnEditPermit || closing_) return;
+    const RefusalTold told(kvtVoucherTypeID);
     const QString word = kvtVoucherTypeID->Text();
     bool found = false;
     try {
@@ -970,8 +971,11 @@ void frmAVoucher::WordLostFocus() {
     } catch (const DbError&) {}
     if (!found) {
         kvtVoucherTypeID->SetText(DefaultWord());
-        // A word no voucher type bears is put back, and asked for again.
-        if (!IsBlank(word)) AskAgain(kvtVoucherTypeID);
+        // A word no voucher type bears is said, put back, and asked for again.
+        if (!IsBlank(word)) {
+            told.Tell();
+            AskAgain(kvtVoucherTypeID);
+        }
         return;
     }
     if (word != wordTag_) {
