@@ -71,6 +71,13 @@ Walk Voucher() {
     return w;
 }
 
+// 凭证录入 with a word no voucher type bears typed first: said, the word put
+// back and selected; Enter takes it and the voucher goes on as above.
+Walk VoucherRefusedWord() {
+    return walk::RefusedBefore(Voucher(), QStringLiteral("kvtVoucherTypeID"),
+                               {walk::Unknown(QStringLiteral("kvtVoucherTypeID"), QStringLiteral("收"))});
+}
+
 // 凭证录入: an unbalanced voucher typed, then 新增 (Ctrl+N) asks to save it
 // first; answered 是, the save refuses it for its balance, and the new
 // voucher starts all the same, the keyboard in 凭证字 where the next
@@ -414,7 +421,7 @@ Walk AccountEditor() {
         At(QStringLiteral("txtAccName"), QStringLiteral("招商银行")),
         At(QStringLiteral("optD")),
         // The opening balance only shows a value: Enter passes it by.
-        At(QStringLiteral("kvSuperAccID"), QStringLiteral("9999")),
+        walk::Unknown(QStringLiteral("kvSuperAccID"), QStringLiteral("9999")),
         At(QStringLiteral("kvSuperAccID"), QStringLiteral("1002")),
         At(QStringLiteral("kvAccID"), QStringLiteral("003")),
         At(QStringLiteral("txtAccName")),
@@ -695,7 +702,7 @@ Walk PostingRulesKeysAfterSave() {
 void Query(Walk& w) { w.saveWord = QStringLiteral("查询"); }
 
 // The filter of a batch list (凭证登账, 凭证审核): the period, the word (one
-// the book has not is emptied, the keyboard staying for another) and a range
+// the book has not is said and emptied, the keyboard staying for another) and a range
 // of numbers by Enter, on past the check box and the list; 查询.
 Walk BatchList(const QString& menuKey, const QString& windowClass, const QString& done, const QString& from,
                const QString& to, const QString& expected) {
@@ -704,7 +711,7 @@ Walk BatchList(const QString& menuKey, const QString& windowClass, const QString
     w.windowClass = windowClass;
     w.stops = {
         At(QStringLiteral("kvtMonth"), QStringLiteral("12")),
-        At(QStringLiteral("kvtAVoucherWord"), QStringLiteral("收")),
+        walk::Unknown(QStringLiteral("kvtAVoucherWord"), QStringLiteral("收")),
         At(QStringLiteral("kvtAVoucherWord"), QStringLiteral("记")),
         At(QStringLiteral("kvtAVoucherNoUp"), from),
         At(QStringLiteral("kvtAVoucherNoDown"), to),
@@ -743,6 +750,14 @@ Walk VoucherQuery() {
                 QStringLiteral("2026年12月02日 2026年12月02日 2026年12月02日 2026年12月03日 2026年12月03日 "
                                "2026年12月03日 2026年12月03日 2026年12月03日")}};
     return w;
+}
+
+// 凭证查询 with a period the year has not (13) typed first: said, the box
+// shows the current period again, selected, and the period typed at once
+// replaces it.
+Walk VoucherQueryRefusedPeriod() {
+    return walk::RefusedBefore(VoucherQuery(), QStringLiteral("kvtMonth"),
+                               {walk::Unknown(QStringLiteral("kvtMonth"), QStringLiteral("13"))});
 }
 
 // 凭证查询's list: Shift+Tab from the period into the list, its first
@@ -786,7 +801,7 @@ Walk ExpenseQuery() {
         At(QStringLiteral("kvtDateTo"), QStringLiteral("2026-12-20")),
         Key(QStringLiteral("optAll"), QString(), Qt::Key_Right),
         At(QStringLiteral("optKind")),
-        At(QStringLiteral("kvExpenseKind"), QStringLiteral("99")),
+        walk::Unknown(QStringLiteral("kvExpenseKind"), QStringLiteral("99")),
         At(QStringLiteral("kvExpenseKind"), QStringLiteral("01")),
     };
     Query(w);
@@ -1167,6 +1182,7 @@ Walk OpeningBalancesUnchanged() {
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"凭证录入", Voucher},
+    {"凭证录入 凭证字被拒", VoucherRefusedWord},
     {"凭证录入 不平新增", VoucherUnbalancedThenNew},
     {"费用报销", ExpenseClaim},
     {"费用报销 冲减借款", ExpenseClaimWithOffsets},
@@ -1187,6 +1203,7 @@ const walk::Row kWalks[] = {
     {"凭证登账", PostingList},
     {"凭证审核", AuditList},
     {"凭证查询", VoucherQuery},
+    {"凭证查询 期间被拒", VoucherQueryRefusedPeriod},
     {"凭证查询 打开凭证", VoucherFromQueryList},
     {"往年凭证", PastVoucher},
     {"费用查询", ExpenseQuery},
