@@ -278,10 +278,11 @@ Walk StockAdjustment() {
 }
 
 // The stock adjustment saved while its grid had the keyboard on a later
-// line (a code not on file said, put back and its cell asked again, "n" typed
-// there; or a line's missing quantity asked again by the refused save, typed
-// and on to the next line): the next adjustment starts in its number all the
-// same, its grid on its first line, and the key typed next lands there.
+// line (a code not on file said, put back and its cell asked again, "n"
+// typed there, said by the save as it takes it; or a line's missing quantity
+// asked again by the refused save, typed and on to the next line): the next
+// adjustment starts in its number all the same, its grid on its first line,
+// and the key typed next lands there.
 Walk StockAdjustmentSavedFromARefusedCell() {
     Walk w = StockAdjustment();
     w.stops = {
@@ -299,6 +300,9 @@ Walk StockAdjustmentSavedFromARefusedCell() {
         walk::Unknown(QStringLiteral("vsFG@3,0"), QStringLiteral("9999")),
         {QStringLiteral("vsFG@3,0"), QStringLiteral("n"), 0},
     };
+    // The save takes the "n" with the cell's check, which says so; the line
+    // it leaves blank is no line, and the rest is saved.
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("“n”不存在！")); };
     w.saveFrom.clear();
     w.checks = {
         {QStringLiteral("select group_concat(RowID||':'||ItemID||':'||InQty||':'||InTotal,' ') from "
@@ -315,6 +319,7 @@ Walk StockAdjustmentSavedFromARefusedCell() {
 Walk StockAdjustmentSavedAfterARefusedSave() {
     Walk w = StockAdjustmentSavedFromARefusedCell();
     w.stops.resize(8);
+    w.saved = {};
     Stop refusedSave{QStringLiteral("vsFG@2,3"), QString(), Qt::Key_S, Qt::ControlModifier, [](UiScript& ui) {
                          ui.ExpectMessage(QStringLiteral("必需的资料填写不全，请注意必须填写所有必需的数据。"));
                      }};
