@@ -402,7 +402,7 @@ Walk NewBookWizard() {
 }
 
 // 科目编辑, opened by 科目设置's 新增 on the name: the name, the side, then
-// the parent (a code no account has is emptied and the keyboard stays for
+// the parent (a code no account has is said, emptied and the keyboard stays for
 // another), the code's own digits, completed to the full code as the box is
 // left. Saved by Ctrl+S.
 Walk AccountEditor() {
@@ -557,7 +557,7 @@ Walk EmployeeAdvanceSavedFromUnknownDept() {
 // sale's word, the sale's switch, its timing and word, the cost carry-over's
 // word and accounts, the collection's switch (turned off by Space, so its
 // word is passed by), the return's switch, words and cash account (another
-// bank account typed, a code no account has emptied and asked for again
+// bank account typed, a code no account has said, emptied and asked for again
 // first), and the cash sale's switch last; then by the page
 // tabs (Shift+Tab, Right) the purchase page and the expense page (the claim's
 // bank account typed). Saved by Ctrl+S.
@@ -580,7 +580,7 @@ Walk PostingRules() {
         At(QStringLiteral("ChkSReturn")),
         At(QStringLiteral("kvTVoucherType3")),
         At(QStringLiteral("kvTVoucherType4")),
-        At(QStringLiteral("kvtSCash"), QStringLiteral("9999")),
+        walk::Unknown(QStringLiteral("kvtSCash"), QStringLiteral("9999")),
         At(QStringLiteral("kvtSCash"), QStringLiteral("1002002")),
         At(QStringLiteral("ChkCashSale")),
         Key(QStringLiteral("kvTVoucherType11"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),

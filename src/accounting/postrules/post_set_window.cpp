@@ -332,20 +332,16 @@ void frmAPostSet::BuildControls() {
             box->SetMaxLength(2);
             SetControlTag(box, box->Text());
         });
-        connect(box, &kvText::LostFocus, this, [this, box] {
-            // A word the book has not is emptied and asked for again.
-            if (CheckVoucherWord(box)) AskAgain(box);
-        });
+        // A word the book has not is said, emptied and asked for again.
+        CheckOnLeaving(this, box, [this, box] { return !CheckVoucherWord(box); });
     }
     for (auto it = wordBoxOf_.cbegin(); it != wordBoxOf_.cend(); ++it) {
         kvText* box = it.key();
         kvText* wordBox = it.value();
         connect(box, &kvText::BtnClick, this, [this, box, wordBox] { PickPostAccount(box, wordBox->Text()); });
         connect(box, &kvText::GotFocus, this, [box] { box->SetMaxLength(50); });
-        connect(box, &kvText::LostFocus, this, [this, box, wordBox] {
-            // An account the rule may not take is emptied and asked for again.
-            if (CheckPostAccount(box, wordBox->Text())) AskAgain(box);
-        });
+        // An account the rule may not take is said, emptied and asked for again.
+        CheckOnLeaving(this, box, [this, box, wordBox] { return !CheckPostAccount(box, wordBox->Text()); });
     }
     connect(vsF1, &FlexGrid::EnterCell, this, &frmAPostSet::GridEnterCell);
     connect(vsF1, &FlexGrid::KeyDown, this, &frmAPostSet::GridKeyDown);
@@ -493,15 +489,16 @@ void frmAPostSet::PostSetLock(bool locked) {
     blnLocked = locked;
 }
 
-void frmAPostSet::ValidateActiveBox() {
+// The box 保存 is pressed in is checked as its leaving would check it: a
+// word or account it refuses is said there and the save stops.
+bool frmAPostSet::ValidateActiveBox() {
     auto* box = qobject_cast<kvText*>(ActiveControl(this));
-    if (!box) return;
-    if (kvText* wordBox = WordBoxOf(box)) {
-        CheckPostAccount(box, wordBox->Text());
-        return;
-    }
+    if (!box) return true;
+    if (kvText* wordBox = WordBoxOf(box))
+        return CheckBeforeSave(box, [this, box, wordBox] { return !CheckPostAccount(box, wordBox->Text()); });
     for (int n = 1; n <= 17; ++n)
-        if (kvTVoucherType[n] == box) CheckVoucherWord(box);
+        if (kvTVoucherType[n] == box) return CheckBeforeSave(box, [this, box] { return !CheckVoucherWord(box); });
+    return true;
 }
 
 kvText* frmAPostSet::WordBoxOf(kvText* accountBox) const { return wordBoxOf_.value(accountBox, nullptr); }
@@ -810,7 +807,7 @@ bool frmAPostSet::PostSetCheck() {
 bool frmAPostSet::PostSetSave() {
     QString stale;
     try {
-        ValidateActiveBox();
+        if (!ValidateActiveBox()) return false;
         if (!PostSetCheck()) return false;
         frmPrompt::pubShowMe(kSaving, false, true, 0);
         PostSetValues v;
