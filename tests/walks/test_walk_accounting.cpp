@@ -35,15 +35,15 @@ const QString kPicker = QStringLiteral("frmPop");
 // pick (the code asked for again), then a parent account's picker, answered:
 // the amount is next. Enter on the empty third line goes on to its account,
 // and from there, none of its cells after it taking a key, ends the lines.
-// A number that names no voucher is put to the proposed one, the keyboard
-// kept on it.
+// A number that names no voucher is said and put to the proposed one, the
+// keyboard kept on it.
 Walk Voucher() {
     Walk w;
     w.menuKey = QStringLiteral("aVoucher");
     w.windowClass = QStringLiteral("frmAVoucher");
     w.stops = {
         At(QStringLiteral("kvtVoucherTypeID")),
-        At(QStringLiteral("kvtVoucherNo"), QStringLiteral("9999")),
+        walk::Unknown(QStringLiteral("kvtVoucherNo"), QStringLiteral("9999")),
         At(QStringLiteral("kvtVoucherNo")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026x")), // no date: asked again
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-15")),

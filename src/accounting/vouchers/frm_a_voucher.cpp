@@ -1012,6 +1012,7 @@ void frmAVoucher::NumberLostFocus() {
     if (closing_) return;
     If_Edit(blnEditPermit);
     if (!blnEditPermit || kvtVoucherNo->Text() == numberTag_) return;
+    const RefusalTold told(kvtVoucherNo);
     const QString number = TrimSpaces(kvtVoucherNo->Text());
     bool stored = false;
     try {
@@ -1019,14 +1020,17 @@ void frmAVoucher::NumberLostFocus() {
                                {lngCurPeriod, TrimSpaces(kvtVoucherTypeID->Text()), number});
     } catch (const DbError&) {}
     kvtVoucherNo->SetText(stored ? number : GetVoucherNo(kvtVoucherTypeID->Text()));
+    // A number typed that names no voucher is said, and put to the next one's.
+    const bool refused = !stored && !number.isEmpty() && kvtVoucherNo->Text() != number;
+    if (refused) told.Tell();
     if (kvtVoucherNo->Text() != numberTag_) {
         numberTag_ = kvtVoucherNo->Text();
         Read_Data();
         If_Edit(blnEditPermit);
     }
-    // A number typed that names no voucher is put to the next one's: the
-    // keyboard stays on it, so a number typed again lands here, not in the date.
-    if (!stored && !number.isEmpty() && kvtVoucherNo->Text() != number) AskAgain(kvtVoucherNo);
+    // The keyboard stays on the number put in its place, so a number typed
+    // again lands here, not in the date.
+    if (refused) AskAgain(kvtVoucherNo);
 }
 
 void frmAVoucher::NumberButton() {
