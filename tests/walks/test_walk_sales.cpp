@@ -646,9 +646,14 @@ Walk PriceAdjust() {
     // The stored plan's date only shows: Enter passes it by. With no plan
     // yet the grid has no price to take a key, and Enter passes it too,
     // back to the plan.
-    w.stops = {At("kvTSaleReportID"),        At("kvTSaleReportID", "DJ2026001"),
-               At("vsFG_Price@1,5", "3888"), At("vsFG_Price@1,6", "3777"),
-               At("vsFG_Price@1,7"),         At("vsFG_Price@1,8", "2500"),
+    // A number of no plan is said and asked for again.
+    w.stops = {At("kvTSaleReportID"),
+               walk::Unknown(QStringLiteral("kvTSaleReportID"), QStringLiteral("DJ9")),
+               At("kvTSaleReportID", "DJ2026001"),
+               At("vsFG_Price@1,5", "3888"),
+               At("vsFG_Price@1,6", "3777"),
+               At("vsFG_Price@1,7"),
+               At("vsFG_Price@1,8", "2500"),
                At("vsFG_Price@2,5", "4400")};
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("货品价格保存完毕!")); };
     w.checks = {{QStringLiteral("select group_concat(ItemID||':'||PriceName||'='||UnitPrice,' ') from (select * from "

@@ -87,10 +87,14 @@ void frmSPriceAdjust::PlanValidate() {
     const QString number = TrimSpaces(kvTSaleReportID->Text());
     // The plan shown stays as the user changed it while its number is unchanged.
     if (!number.isEmpty() && number == ControlTag(kvTSaleReportID)) return;
+    const RefusalTold told(kvTSaleReportID);
     if (number.isEmpty() || !ReadPlanHeader(*gConn, number)) {
         ClearAdjustView();
-        // A number of no plan is asked for again.
-        if (!number.isEmpty()) AskAgain(kvTSaleReportID);
+        // A number of no plan is said and asked for again.
+        if (!number.isEmpty()) {
+            told.Tell();
+            AskAgain(kvTSaleReportID);
+        }
         return;
     }
     SetControlTag(kvTSaleReportID, number);
