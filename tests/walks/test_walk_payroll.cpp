@@ -668,6 +668,14 @@ Walk SalarySheetRefusedMonth() {
     return RefusedBefore(SalarySheet(), S("kvTPeriod"), {walk::Unknown(S("kvTPeriod"), S("13"))});
 }
 
+// 数据录入 with 保存 (Ctrl+S) pressed in the month while it holds a month of
+// none (13): said, the save stops there and writes nothing, the box showing
+// 12 selected; the month typed at once replaces it and the sheet goes on.
+Walk SalarySheetSavedFromRefusedMonth() {
+    return RefusedBefore(SalarySheet(), S("kvTPeriod"),
+                         {walk::Unknown(S("kvTPeriod"), S("13"), Qt::Key_S, Qt::ControlModifier)});
+}
+
 // 部门设置, a new department under 销售部: the superior, the code's own
 // segment (one digit short, refused, and typed again at once; the full code
 // shown after it), a name already used (refused, and the new one typed at
@@ -1149,6 +1157,7 @@ const walk::Row kWalks[] = {
     {"部门设置 费用科目被拒后保存", DepartmentCardRefusedAccountSaved},
     {"部门设置 费用科目被拒时保存", DepartmentCardSavedFromRefusedAccount},
     {"数据录入 月份被拒", SalarySheetRefusedMonth},
+    {"数据录入 月份被拒时保存", SalarySheetSavedFromRefusedMonth},
     {"单一员工工资确定 员工不存在", StandingAmountsUnknownEmployee},
     {"工资费用分配表 月份被拒", SalaryPostRefusedMonth},
 };
