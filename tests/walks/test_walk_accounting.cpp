@@ -514,6 +514,17 @@ Walk ExpenseCategories() {
     return w;
 }
 
+// 费用设置 with 保存 (Ctrl+S) pressed in the account while it holds one of
+// none: said, nothing stored, the keyboard kept there for the account typed
+// at once; the category is then saved as above.
+Walk ExpenseCategoriesSavedFromRefusedAccount() {
+    Walk w = ExpenseCategories();
+    for (Stop& stop : w.stops)
+        if (stop.at == QStringLiteral("kvAcc") && stop.typed == QStringLiteral("9999"))
+            stop = walk::Unknown(QStringLiteral("kvAcc"), QStringLiteral("9999"), Qt::Key_S, Qt::ControlModifier);
+    return w;
+}
+
 // 内部借支: an advance to 003 by Enter through every box, an employee and a
 // department not on file said, emptied and asked for again first; a ceiling below the advance
 // refused by Ctrl+S ("借款金额不可以超出借款金额的上限"), the keyboard back
@@ -624,6 +635,17 @@ Walk PostingRules() {
                  QStringLiteral("1002:0: 1003:1:1002002")},
                 {QStringLiteral("select SRAccID from aPostSet where PostID='4003'"), QStringLiteral("1002002")}};
     w.noKeyAfterSave = QStringLiteral("the rules stay shown, locked, after the save");
+    return w;
+}
+
+// 转账设置 with 保存 (Ctrl+S) pressed in the return's cash account while it
+// holds a code of none: said, nothing stored, the keyboard kept there for
+// the account typed at once; the rules are then saved as above.
+Walk PostingRulesSavedFromRefusedAccount() {
+    Walk w = PostingRules();
+    for (Stop& stop : w.stops)
+        if (stop.at == QStringLiteral("kvtSCash") && stop.typed == QStringLiteral("9999"))
+            stop = walk::Unknown(QStringLiteral("kvtSCash"), QStringLiteral("9999"), Qt::Key_S, Qt::ControlModifier);
     return w;
 }
 
@@ -1196,9 +1218,11 @@ const walk::Row kWalks[] = {
     {"摘要设置", Digest},
     {"结算方式", PayTerms},
     {"费用设置", ExpenseCategories},
+    {"费用设置 科目被拒时保存", ExpenseCategoriesSavedFromRefusedAccount},
     {"内部借支", EmployeeAdvance},
     {"内部借支 未知部门时保存", EmployeeAdvanceSavedFromUnknownDept},
     {"结算方式 未知科目时保存", PayTermsSavedFromUnknownAccount},
+    {"转账设置 科目被拒时保存", PostingRulesSavedFromRefusedAccount},
     {"转账设置", PostingRules},
     {"凭证登账", PostingList},
     {"凭证审核", AuditList},

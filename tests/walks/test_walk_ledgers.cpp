@@ -64,6 +64,17 @@ Walk CashBankCard() {
     return w;
 }
 
+// 现金银行设置 with 保存 (Ctrl+S) pressed in the account while it holds one of
+// the other kind: said, nothing stored, the keyboard kept there for the
+// account picked at once; the bank account is then saved as above.
+Walk CashBankCardSavedFromRefusedAccount() {
+    Walk w = CashBankCard();
+    for (Stop& stop : w.stops)
+        if (stop.at == QStringLiteral("kvtAccID") && stop.typed == QStringLiteral("1001"))
+            stop = walk::Unknown(QStringLiteral("kvtAccID"), QStringLiteral("1001"), Qt::Key_S, Qt::ControlModifier);
+    return w;
+}
+
 // 现金银行设置: an account opened this period, typed into the name, shows
 // locked; 修改 by Ctrl+M, then Enter through every box to the list; saved.
 Walk CashBankCardUnchanged() {
@@ -339,6 +350,7 @@ Walk TrialBalance() {
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"现金银行设置", CashBankCard},
+    {"现金银行设置 科目被拒时保存", CashBankCardSavedFromRefusedAccount},
     {"现金银行设置 修改", CashBankCardUnchanged},
     {"银行存取款", BankTransfer},
     {"银行存取款 修改", BankTransferUnchanged},
