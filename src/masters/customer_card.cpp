@@ -334,10 +334,8 @@ void frmSCustomer::Form_KeyPress(int& keyAscii) {
     QWidget* active = ActiveControl(this);
     if (keyAscii == 13) {
         keyAscii = 0;
-        if (active == kvtAccount && !AccountValidate()) {
-            AskAgain(kvtAccount);
-            return;
-        }
+        // An account of none is said, and asked for again where Enter was pressed.
+        if (active == kvtAccount && !CheckBeforeSave(kvtAccount, [this] { return AccountValidate(); })) return;
         // From the last field of a page (the revenue account, the contact's save box) Enter goes on into the
         // next page.
         FocusNextField(this, vsTab);
@@ -474,7 +472,7 @@ bool frmSCustomer::AccountValidate() {
                            "(AccID=? or AccName=?) Order By AccID LIMIT 1"),
             {int(gCurYear), int(gCurPeriod), typed, typed});
         if (rs.IsEOF()) {
-            // Not a leaf account of the period: emptied, as silently as before, and asked again.
+            // Not a leaf account of the period: emptied, and asked again (the caller says so).
             kvtAccount->SetText(QString());
             lblRevenue->clear();
             return !blnEditing;

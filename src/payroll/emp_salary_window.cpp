@@ -198,8 +198,9 @@ void frmHEmpSalary::EmpIDValidate() {
         gConn->OpenRecordset(QStringLiteral("SELECT EmpID,EmpName FROM gEmployee WHERE EmpID=? OR EmpName=?"),
                              {text.trimmed(), text.trimmed()});
     if (rs.IsEOF()) {
-        // No such employee: the code stays, asked for again.
+        // No such employee: said, and the code stays, asked for again.
         lblempname->clear();
+        RefusalTold(kvtEmpID).Tell();
         AskAgain(kvtEmpID);
         return;
     }

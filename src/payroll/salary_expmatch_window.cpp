@@ -1,4 +1,5 @@
 #include "payroll/salary_expmatch_window.h"
+#include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
 #include "common/kit/control_geometry.h"
@@ -233,13 +234,15 @@ void frmHSalaryExpMatch::CellEntered() {
 void frmHSalaryExpMatch::CellLeft() { RestoreEntryCell(vsF1, vsF1->Row(), vsF1->Col()); }
 
 // An item or account typed is taken by its code or its exact name; one
-// typed that names none is refused and asked for again in its cell, the
-// cell keeping what it held (shown again in the editor, selected, so the
-// good one typed next replaces it): no allocation loses its item or
-// account to a mistyped code. A cell emptied empties the item or account.
+// typed that names none is said and asked for again in its cell, the cell
+// keeping what it held (shown again in the editor, selected, so the good
+// one typed next replaces it): no allocation loses its item or account to a
+// mistyped code. A cell emptied empties the item or account; a cell passed
+// as it stood keeps what is stored, as it is shown.
 void frmHSalaryExpMatch::CellValidate(int row, int col, bool& cancel) {
     if (!blnEditing || !EditableCell(row, col)) return;
     const QString typed = vsF1->EditText();
+    if (typed == vsF1->TextMatrix(row, col)) return;
     QString code, name;
     try {
         if (col == 3) {
@@ -268,9 +271,7 @@ void frmHSalaryExpMatch::CellValidate(int row, int col, bool& cancel) {
         code.clear();
     }
     if (code.isEmpty() && !IsBlank(typed)) {
-        cancel = true;
-        vsF1->SetEditText(vsF1->TextMatrix(row, col));
-        vsF1->RefuseEdit();
+        RefuseCellCode(vsF1, row, col, cancel);
         return;
     }
     vsF1->SetTextMatrix(row, col - 1, code);

@@ -498,13 +498,17 @@ void frmHSalaryInput::YearLeft() {
 }
 
 void frmHSalaryInput::MonthLeft() {
+    const RefusalTold told(kvTPeriod);
     const int month = MonthValue();
+    const bool outOfRange = month < 0 || month > 12;
     if (month < 0) kvTPeriod->SetText(QStringLiteral("1"));
     if (month > 12) kvTPeriod->SetText(QStringLiteral("12"));
+    // A month out of range is said before the month put in its place loads.
+    if (outOfRange) told.Tell();
     if (blnEditing && !kvTPeriod->Locked()) LoadTypedMonth(false);
     // A month out of range was changed: the box asks again, with the month
     // it now shows selected, unless the load showed a stored sheet.
-    if ((month < 0 || month > 12) && !kvTPeriod->Locked()) AskAgain(kvTPeriod);
+    if (outOfRange && !kvTPeriod->Locked()) AskAgain(kvTPeriod);
 }
 
 bool frmHSalaryInput::LoadTypedMonth(bool always) {

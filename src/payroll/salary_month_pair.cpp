@@ -46,12 +46,16 @@ bool SalaryMonthPair::FilterKey(QWidget* active, int& keyAscii) const {
 }
 
 void SalaryMonthPair::MonthValidate() {
+    const RefusalTold told(kvTPeriod);
     const double typed = rt::Val(kvTPeriod->Text().trimmed());
     if (typed < 0) kvTPeriod->SetText(QStringLiteral("1"));
     if (typed > 12) kvTPeriod->SetText(QStringLiteral("12"));
-    // A month out of range was changed: the box asks again, the month it
-    // now shows selected.
-    if (typed < 0 || typed > 12) AskAgain(kvTPeriod);
+    // A month out of range was changed: said, and the box asks again, the
+    // month it now shows selected.
+    if (typed < 0 || typed > 12) {
+        told.Tell();
+        AskAgain(kvTPeriod);
+    }
     emit MonthClamped();
 }
 

@@ -246,6 +246,9 @@ void frmMLog::kvbGroup_Click(int index) {
 
 void frmMLog::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
+        // The Enter is the window's: a box asked again by its leaving check
+        // must not take it too.
+        keyAscii = 0;
         FocusNextField(this);
         return;
     }

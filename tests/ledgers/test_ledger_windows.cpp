@@ -141,8 +141,13 @@ private slots:
         drive::Press(w, QStringLiteral("查询"));
         QCOMPARE(FindRow(g, 0, QStringLiteral("1002")), -1);
 
-        // An unknown period goes back to the last accepted one, silently.
-        TypeAndLeave(w, w->kvTPeriod, QStringLiteral("13"), w->txtYear);
+        // An unknown period is said and goes back to the last accepted one.
+        {
+            UiScript ui;
+            ui.ExpectMessage(QStringLiteral("“13”不存在！"));
+            TypeAndLeave(w, w->kvTPeriod, QStringLiteral("13"), w->txtYear);
+            QVERIFY(ui.Verify());
+        }
         QCOMPARE(w->kvTPeriod->Text(), QStringLiteral("5"));
         TypeAndLeave(w, w->kvTPeriod, QStringLiteral("03"), w->txtYear);
         QCOMPARE(w->kvTPeriod->Text(), QStringLiteral("3"));
@@ -432,8 +437,13 @@ private slots:
         QCOMPARE(drive::Cell(w->vsFGTotal, 2, 5), QStringLiteral("￥660.00"));
         QCOMPARE(drive::Cell(w->vsFGTotal, 3, 5), QStringLiteral("￥1,340.00"));
         QVERIFY(w->vsFG->ColHidden(9));
-        // A period the year lacks returns to the book's current period.
-        TypeAndLeave(w, w->kvTPeriod, QStringLiteral("13"), w->txtYear);
+        // A period the year lacks is said and returns to the book's current period.
+        {
+            UiScript ui;
+            ui.ExpectMessage(QStringLiteral("“13”不存在！"));
+            TypeAndLeave(w, w->kvTPeriod, QStringLiteral("13"), w->txtYear);
+            QVERIFY(ui.Verify());
+        }
         QCOMPARE(w->kvTPeriod->Text(), QStringLiteral("1"));
 
         const Printed p = PrintFrom(w);

@@ -192,8 +192,9 @@ private slots:
         drive::Press(w, "清除");
         QCOMPARE(drive::FocusName(w), QStringLiteral("kvtEmpID"));
         for (int r = 1; r <= 3; ++r) QCOMPARE(g->TextMatrix(r, 2), QString());
-        // A code of nobody, saved from its box: asked again, nothing stored.
+        // A code of nobody, saved from its box: said, asked again, nothing stored.
         drive::TypeKeys("999");
+        script.ExpectMessage("“999”不存在！");
         drive::Hit(w, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(script.Verify());
         QCOMPARE(book.Count("HSalaryAffirm", "EmpID<>'1001'"), 0);

@@ -342,8 +342,8 @@ private slots:
         FlexGrid* g = w->vsF1;
         QVERIFY(w->IsEditing());
         QCOMPARE(g->TextMatrix(1, 1) + u'|' + g->TextMatrix(5, 1), QStringLiteral("管理人员|临时人员"));
-        // A code or name of no active item or last-level account is refused,
-        // the cell keeping what it held, shown again in its editor.
+        // A code or name of no active item or last-level account is said and
+        // refused, the cell keeping what it held, shown again in its editor.
         auto typeInto = [&](int row, int col, const QString& text, bool taken = true) {
             drive::Focus(g);
             g->Select(row, col);
@@ -353,14 +353,17 @@ private slots:
             g->SetEditText(text);
             QCOMPARE(g->FinishEditing(), taken);
             if (!taken) {
+                QVERIFY(ui.Verify());
                 QVERIFY(g->IsEditing());
                 QCOMPARE(g->EditText(), g->TextMatrix(row, col));
                 g->CancelEditing();
             }
         };
-        typeInto(1, 3, QStringLiteral("01"));           // an item by its code
-        typeInto(1, 5, QStringLiteral("管理费用"));     // an account by its name
-        typeInto(1, 7, QStringLiteral("1002"), false);  // not a last-level account
+        typeInto(1, 3, QStringLiteral("01"));       // an item by its code
+        typeInto(1, 5, QStringLiteral("管理费用")); // an account by its name
+        ui.ExpectMessage(QStringLiteral("“1002”不存在！"));
+        typeInto(1, 7, QStringLiteral("1002"), false); // not a last-level account
+        ui.ExpectMessage(QStringLiteral("“旧项目”不存在！"));
         typeInto(2, 3, QStringLiteral("旧项目"), false); // inactive
         typeInto(2, 5, QStringLiteral("5501"));
         QCOMPARE(drive::Row(g, 1).mid(2), (QStringList{"01", "应发工资", "5502", "管理费用", "", ""}));

@@ -539,6 +539,7 @@ private slots:
         drive::Type(adjust.kvTSaleReportID, QStringLiteral("NONE"));
         ui.ExpectMessage(QStringLiteral("“NONE”不存在！"));
         drive::Key(&adjust, Qt::Key_Tab);
+        QVERIFY(ui.Verify());
         QVERIFY(adjust.kvTSaleReportID->Text().isEmpty());
         QCOMPARE(ItemRows(adjust.vsFG_Price), 0);
         drive::Type(adjust.kvTSaleReportID, QStringLiteral("DJ2026001"));

@@ -36,15 +36,15 @@ const QString kPicker = QStringLiteral("frmPop");
 // pick (the code asked for again), then a parent account's picker, answered:
 // the amount is next. Enter on the empty third line goes on to its account,
 // and from there, none of its cells after it taking a key, ends the lines.
-// A number that names no voucher is put to the proposed one, the keyboard
-// kept on it.
+// A number that names no voucher is said and put to the proposed one, the
+// keyboard kept on it.
 Walk Voucher() {
     Walk w;
     w.menuKey = QStringLiteral("aVoucher");
     w.windowClass = QStringLiteral("frmAVoucher");
     w.stops = {
         At(QStringLiteral("kvtVoucherTypeID")),
-        At(QStringLiteral("kvtVoucherNo"), QStringLiteral("9999")),
+        walk::Unknown(QStringLiteral("kvtVoucherNo"), QStringLiteral("9999")),
         At(QStringLiteral("kvtVoucherNo")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026x")), // no date: asked again
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-15")),
@@ -70,6 +70,13 @@ Walk Voucher() {
          QStringLiteral("1:walk one:1002001:300:0:2:2026年12月15日 2:walk two:1001:0:300:2:2026年12月15日")},
     };
     return w;
+}
+
+// 凭证录入 with a word no voucher type bears typed first: said, the word put
+// back and selected; Enter takes it and the voucher goes on as above.
+Walk VoucherRefusedWord() {
+    return walk::RefusedBefore(Voucher(), QStringLiteral("kvtVoucherTypeID"),
+                               {walk::Unknown(QStringLiteral("kvtVoucherTypeID"), QStringLiteral("收"))});
 }
 
 // 凭证录入: an unbalanced voucher typed, then 新增 (Ctrl+N) asks to save it
@@ -102,8 +109,9 @@ Walk VoucherUnbalancedThenNew() {
     return w;
 }
 
-// 费用报销: the header by Enter (an employee not on file said, emptied and asked
-// for again, then 004, who has open advances), into the proposed voucher, by
+// 费用报销: the header by Enter (an employee not on file, said, emptied and
+// asked for again, then 004, who has open advances; a category not on file
+// the same), into the proposed voucher, by
 // Enter from cell to cell that takes a key: the
 // first line's summary and debit changed, the credit line passed by, a third
 // line whose unknown code meets the account picker, left without a pick (the
@@ -118,10 +126,11 @@ Walk ExpenseClaim() {
     w.stops = {
         At(QStringLiteral("kvtExpenseID")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-16")),
-        Unknown(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
+        walk::Unknown(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
         At(QStringLiteral("kvtEmpID"), QStringLiteral("004")),
         At(QStringLiteral("txtAmount"), QStringLiteral("500")),
         At(QStringLiteral("txtAmtInvoice"), QStringLiteral("2")),
+        walk::Unknown(QStringLiteral("kvtExpType"), QStringLiteral("99")),
         At(QStringLiteral("kvtExpType"), QStringLiteral("01")),
         At(QStringLiteral("vsFGVoucher@1,0"), QStringLiteral("walk trip")),
         At(QStringLiteral("vsFGVoucher@1,1")),
@@ -186,6 +195,32 @@ Walk ExpenseClaimCategoryLater() {
                         "v.TransID=e.VoucherNumber and v.\"Year\"=e.eYear and v.Period=e.ePeriod "
                         "where e.ExpDate='2026年12月16日' order by Line)"),
          QStringLiteral("1:walk paper:5502:300:0 2:费用报销:1002001:0:300")},
+    };
+    return w;
+}
+
+// 费用报销 with the employee left empty at first, Enter round to it, where
+// an employee not on file is typed and 保存 pressed (Ctrl+S): the employee
+// is said, the save stops and writes nothing, the keyboard in the box; the
+// employee typed at once, then the category, and the claim is saved.
+Walk ExpenseClaimSavedFromUnknownEmployee() {
+    Walk w = ExpenseClaimCategoryLater();
+    w.stops = {
+        At(QStringLiteral("kvtExpenseID")),
+        At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-16")),
+        At(QStringLiteral("kvtEmpID")),
+        At(QStringLiteral("txtAmount"), QStringLiteral("300")),
+        At(QStringLiteral("txtAmtInvoice"), QStringLiteral("1")),
+        At(QStringLiteral("kvtExpType")),
+        At(QStringLiteral("kvtExpenseID")),
+        At(QStringLiteral("kvtDate")),
+        walk::Unknown(QStringLiteral("kvtEmpID"), QStringLiteral("999"), Qt::Key_S, Qt::ControlModifier),
+        At(QStringLiteral("kvtEmpID"), QStringLiteral("001")),
+        At(QStringLiteral("txtAmount")),
+        At(QStringLiteral("txtAmtInvoice")),
+        At(QStringLiteral("kvtExpType"), QStringLiteral("03")),
+        At(QStringLiteral("vsFGVoucher@1,0"), QStringLiteral("walk paper")),
+        Key(QStringLiteral("vsFGVoucher@1,1"), QString(), 0),
     };
     return w;
 }
@@ -368,7 +403,7 @@ Walk NewBookWizard() {
 }
 
 // 科目编辑, opened by 科目设置's 新增 on the name: the name, then (past the
-// side, an option kept debit) the parent (a code no account has is emptied and the keyboard stays for
+// side, an option kept debit) the parent (a code no account has is said, emptied and the keyboard stays for
 // another), the code's own digits, completed to the full code as the box is
 // left. Saved by Ctrl+S.
 Walk AccountEditor() {
@@ -387,7 +422,7 @@ Walk AccountEditor() {
         // The side passed by Enter: it stays debit.
         At(QStringLiteral("txtAccName"), QStringLiteral("招商银行")),
         // The opening balance only shows a value: Enter passes it by.
-        At(QStringLiteral("kvSuperAccID"), QStringLiteral("9999")),
+        walk::Unknown(QStringLiteral("kvSuperAccID"), QStringLiteral("9999")),
         At(QStringLiteral("kvSuperAccID"), QStringLiteral("1002")),
         At(QStringLiteral("kvAccID"), QStringLiteral("003")),
         At(QStringLiteral("txtAccName")),
@@ -429,7 +464,7 @@ Walk PayTerms() {
     w.stops = {
         At(QStringLiteral("kvtPMID"), QStringLiteral("9")),
         At(QStringLiteral("txtPMName"), QStringLiteral("walk pay")),
-        Unknown(QStringLiteral("kvtAccID"), QStringLiteral("1002")),
+        walk::Unknown(QStringLiteral("kvtAccID"), QStringLiteral("1002")),
         At(QStringLiteral("kvtAccID"), QStringLiteral("1002002")),
         Key(QStringLiteral("kvtAccID"), QString(), 0),
     };
@@ -438,9 +473,19 @@ Walk PayTerms() {
     return w;
 }
 
+// 结算方式 with 保存 (Ctrl+S) pressed in the account while it holds a code no
+// last-level account has: said, nothing stored, the keyboard kept there; the
+// account typed at once is saved with the method.
+Walk PayTermsSavedFromUnknownAccount() {
+    Walk w = PayTerms();
+    w.stops[2] = walk::Unknown(QStringLiteral("kvtAccID"), QStringLiteral("1002"), Qt::Key_S, Qt::ControlModifier);
+    return w;
+}
+
 // 费用设置: a new category: a code of one digit refused ("费用代码不能少
 // 于2位"), the keyboard back in the code for another, then the name, the
-// parent left empty, the account, the three amounts; Enter past the last
+// parent left empty (a parent of none said and emptied first), the account
+// (one of none said and emptied first), the three amounts; Enter past the last
 // passes the list, which takes no typed key, and stays there (round on the
 // code, its text selected, the next keys would replace it, and a stored code
 // typed there shows its category over the one typed); saved by Ctrl+S.
@@ -453,7 +498,9 @@ Walk ExpenseCategories() {
            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("费用代码不能少于2位。")); }),
         At(QStringLiteral("kvtCode"), QStringLiteral("05")),
         At(QStringLiteral("txtName"), QStringLiteral("会议费")),
+        walk::Unknown(QStringLiteral("kvtExpense"), QStringLiteral("99")),
         At(QStringLiteral("kvtExpense")),
+        walk::Unknown(QStringLiteral("kvAcc"), QStringLiteral("9999")),
         At(QStringLiteral("kvAcc"), QStringLiteral("5502")),
         At(QStringLiteral("TxtMonthBudget"), QStringLiteral("100")),
         At(QStringLiteral("TxtYearBudget"), QStringLiteral("1200")),
@@ -468,8 +515,19 @@ Walk ExpenseCategories() {
     return w;
 }
 
-// 内部借支: an advance to 003 by Enter through every box, an employee not
-// on file said, emptied and asked for again first; a ceiling below the advance
+// 费用设置 with 保存 (Ctrl+S) pressed in the account while it holds one of
+// none: said, nothing stored, the keyboard kept there for the account typed
+// at once; the category is then saved as above.
+Walk ExpenseCategoriesSavedFromRefusedAccount() {
+    Walk w = ExpenseCategories();
+    for (Stop& stop : w.stops)
+        if (stop.at == QStringLiteral("kvAcc") && stop.typed == QStringLiteral("9999"))
+            stop = walk::Unknown(QStringLiteral("kvAcc"), QStringLiteral("9999"), Qt::Key_S, Qt::ControlModifier);
+    return w;
+}
+
+// 内部借支: an advance to 003 by Enter through every box, an employee and a
+// department not on file said, emptied and asked for again first; a ceiling below the advance
 // refused by Ctrl+S ("借款金额不可以超出借款金额的上限"), the keyboard back
 // in the ceiling for another; saved by Ctrl+S.
 Walk EmployeeAdvance() {
@@ -477,8 +535,9 @@ Walk EmployeeAdvance() {
     w.menuKey = QStringLiteral("aInner");
     w.windowClass = QStringLiteral("frmAEmpExpense");
     w.stops = {
-        Unknown(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
+        walk::Unknown(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
         At(QStringLiteral("kvtEmpID"), QStringLiteral("003")),
+        walk::Unknown(QStringLiteral("kvtDeptID"), QStringLiteral("99")),
         At(QStringLiteral("kvtDeptID"), QStringLiteral("02")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-18")),
         At(QStringLiteral("TxtMoneyJ"), QStringLiteral("100")),
@@ -496,12 +555,21 @@ Walk EmployeeAdvance() {
     return w;
 }
 
+// 内部借支 with 保存 (Ctrl+S) pressed in the department, which names none:
+// said, nothing stored, the keyboard kept there for the department typed at
+// once; the advance is then entered and saved as above.
+Walk EmployeeAdvanceSavedFromUnknownDept() {
+    Walk w = EmployeeAdvance();
+    w.stops[2] = walk::Unknown(QStringLiteral("kvtDeptID"), QStringLiteral("99"), Qt::Key_S, Qt::ControlModifier);
+    return w;
+}
+
 // 转账设置: 修改, then from the page tabs by Enter into the sales page in the
 // window's own order: the cash
 // sale's word, the sale's switch, its word (past its timing, an option), the cost carry-over's
 // word and accounts, the collection's switch (turned off by Space, so its
 // word is passed by), the return's switch, words and cash account (another
-// bank account typed, a code no account has emptied and asked for again
+// bank account typed, a code no account has said, emptied and asked for again
 // first), and the cash sale's switch last; then by the page
 // tabs (Shift+Tab, Right) the purchase page and the expense page (the claim's
 // bank account typed). Saved by Ctrl+S.
@@ -523,7 +591,7 @@ Walk PostingRules() {
         At(QStringLiteral("ChkSReturn")),
         At(QStringLiteral("kvTVoucherType3")),
         At(QStringLiteral("kvTVoucherType4")),
-        Unknown(QStringLiteral("kvtSCash"), QStringLiteral("9999")),
+        walk::Unknown(QStringLiteral("kvtSCash"), QStringLiteral("9999")),
         At(QStringLiteral("kvtSCash"), QStringLiteral("1002002")),
         At(QStringLiteral("ChkCashSale")),
         Key(QStringLiteral("kvTVoucherType11"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
@@ -566,6 +634,17 @@ Walk PostingRules() {
                  QStringLiteral("1002:0: 1003:1:1002002")},
                 {QStringLiteral("select SRAccID from aPostSet where PostID='4003'"), QStringLiteral("1002002")}};
     w.noKeyAfterSave = QStringLiteral("the rules stay shown, locked, after the save");
+    return w;
+}
+
+// 转账设置 with 保存 (Ctrl+S) pressed in the return's cash account while it
+// holds a code of none: said, nothing stored, the keyboard kept there for
+// the account typed at once; the rules are then saved as above.
+Walk PostingRulesSavedFromRefusedAccount() {
+    Walk w = PostingRules();
+    for (Stop& stop : w.stops)
+        if (stop.at == QStringLiteral("kvtSCash") && stop.typed == QStringLiteral("9999"))
+            stop = walk::Unknown(QStringLiteral("kvtSCash"), QStringLiteral("9999"), Qt::Key_S, Qt::ControlModifier);
     return w;
 }
 
@@ -644,7 +723,7 @@ Walk PostingRulesKeysAfterSave() {
 void Query(Walk& w) { w.saveWord = QStringLiteral("查询"); }
 
 // The filter of a batch list (凭证登账, 凭证审核): the period, the word (one
-// the book has not is emptied, the keyboard staying for another) and a range
+// the book has not is said and emptied, the keyboard staying for another) and a range
 // of numbers by Enter, on past the check box and the list; 查询.
 Walk BatchList(const QString& menuKey, const QString& windowClass, const QString& done, const QString& from,
                const QString& to, const QString& expected) {
@@ -653,7 +732,7 @@ Walk BatchList(const QString& menuKey, const QString& windowClass, const QString
     w.windowClass = windowClass;
     w.stops = {
         At(QStringLiteral("kvtMonth"), QStringLiteral("12")),
-        At(QStringLiteral("kvtAVoucherWord"), QStringLiteral("收")),
+        walk::Unknown(QStringLiteral("kvtAVoucherWord"), QStringLiteral("收")),
         At(QStringLiteral("kvtAVoucherWord"), QStringLiteral("记")),
         At(QStringLiteral("kvtAVoucherNoUp"), from),
         At(QStringLiteral("kvtAVoucherNoDown"), to),
@@ -693,6 +772,14 @@ Walk VoucherQuery() {
                 QStringLiteral("2026年12月02日 2026年12月02日 2026年12月02日 2026年12月03日 2026年12月03日 "
                                "2026年12月03日 2026年12月03日 2026年12月03日")}};
     return w;
+}
+
+// 凭证查询 with a period the year has not (13) typed first: said, the box
+// shows the current period again, selected, and the period typed at once
+// replaces it.
+Walk VoucherQueryRefusedPeriod() {
+    return walk::RefusedBefore(VoucherQuery(), QStringLiteral("kvtMonth"),
+                               {walk::Unknown(QStringLiteral("kvtMonth"), QStringLiteral("13"))});
 }
 
 // 凭证查询's list: Shift+Tab from the period into the list, its first
@@ -735,7 +822,7 @@ Walk ExpenseQuery() {
         Key(QStringLiteral("kvtDateTo"), QStringLiteral("2026-12-20"), Qt::Key_Tab),
         Key(QStringLiteral("optAll"), QString(), Qt::Key_Right),
         At(QStringLiteral("optKind")),
-        At(QStringLiteral("kvExpenseKind"), QStringLiteral("99")),
+        walk::Unknown(QStringLiteral("kvExpenseKind"), QStringLiteral("99")),
         At(QStringLiteral("kvExpenseKind"), QStringLiteral("01")),
     };
     Query(w);
@@ -1114,10 +1201,12 @@ Walk OpeningBalancesUnchanged() {
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"凭证录入", Voucher},
+    {"凭证录入 凭证字被拒", VoucherRefusedWord},
     {"凭证录入 不平新增", VoucherUnbalancedThenNew},
     {"费用报销", ExpenseClaim},
     {"费用报销 冲减借款", ExpenseClaimWithOffsets},
     {"费用报销 类别后填", ExpenseClaimCategoryLater},
+    {"费用报销 未知员工时保存", ExpenseClaimSavedFromUnknownEmployee},
     {"期初余额", OpeningBalances},
     {"期初余额 一月", OpeningBalancesJanuary},
     {"以往期间余额", EarlierPeriods},
@@ -1126,11 +1215,16 @@ const walk::Row kWalks[] = {
     {"摘要设置", Digest},
     {"结算方式", PayTerms},
     {"费用设置", ExpenseCategories},
+    {"费用设置 科目被拒时保存", ExpenseCategoriesSavedFromRefusedAccount},
     {"内部借支", EmployeeAdvance},
+    {"内部借支 未知部门时保存", EmployeeAdvanceSavedFromUnknownDept},
+    {"结算方式 未知科目时保存", PayTermsSavedFromUnknownAccount},
+    {"转账设置 科目被拒时保存", PostingRulesSavedFromRefusedAccount},
     {"转账设置", PostingRules},
     {"凭证登账", PostingList},
     {"凭证审核", AuditList},
     {"凭证查询", VoucherQuery},
+    {"凭证查询 期间被拒", VoucherQueryRefusedPeriod},
     {"凭证查询 打开凭证", VoucherFromQueryList},
     {"往年凭证", PastVoucher},
     {"费用查询", ExpenseQuery},

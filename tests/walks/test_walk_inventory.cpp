@@ -203,7 +203,8 @@ Walk OpeningStock() {
 
 // The stock adjustment, opened by 调整 in 财务库存: from the number to the
 // direction, the voucher option and both accounts, into the grid on the
-// first line's code; code, quantity, cost (past the computed amount), the
+// first line's code (a code no item bears said and asked for again first);
+// code, quantity, cost (past the computed amount), the
 // next line's code (an item already listed refused there, the good one
 // typed at once), a value-only line (from its empty quantity past the cost
 // to the amount). Enter on the empty line after them keeps the keyboard on
@@ -243,6 +244,7 @@ Walk StockAdjustment() {
         {QStringLiteral("ChkVoucher")},
         Picked(QStringLiteral("kvTAccDebit"), QStringLiteral("1243")),
         {QStringLiteral("kvTAccCredit"), QStringLiteral("1911")},
+        walk::Unknown(QStringLiteral("vsFG@1,0"), QStringLiteral("9999")),
         {QStringLiteral("vsFG@1,0"), QStringLiteral("0101001")},
         {QStringLiteral("vsFG@1,3"), QStringLiteral("3")},
         {QStringLiteral("vsFG@1,4"), QStringLiteral("1800")},
@@ -276,10 +278,11 @@ Walk StockAdjustment() {
 }
 
 // The stock adjustment saved while its grid had the keyboard on a later
-// line (a code not on file put back and its cell asked again, "n" typed
-// there; or a line's missing quantity asked again by the refused save, typed
-// and on to the next line): the next adjustment starts in its number all the
-// same, its grid on its first line, and the key typed next lands there.
+// line (a code not on file said, put back and its cell asked again, "n"
+// typed there, said by the save as it takes it; or a line's missing quantity
+// asked again by the refused save, typed and on to the next line): the next
+// adjustment starts in its number all the same, its grid on its first line,
+// and the key typed next lands there.
 Walk StockAdjustmentSavedFromARefusedCell() {
     Walk w = StockAdjustment();
     w.stops = {
@@ -294,9 +297,12 @@ Walk StockAdjustmentSavedFromARefusedCell() {
         {QStringLiteral("vsFG@2,0"), QStringLiteral("0202002")},
         {QStringLiteral("vsFG@2,3"), QStringLiteral("1")},
         {QStringLiteral("vsFG@2,4"), QStringLiteral("35")},
-        {QStringLiteral("vsFG@3,0"), QStringLiteral("9999")},
+        walk::Unknown(QStringLiteral("vsFG@3,0"), QStringLiteral("9999")),
         {QStringLiteral("vsFG@3,0"), QStringLiteral("n"), 0},
     };
+    // The save takes the "n" with the cell's check, which says so; the line
+    // it leaves blank is no line, and the rest is saved.
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("“n”不存在！")); };
     w.saveFrom.clear();
     w.checks = {
         {QStringLiteral("select group_concat(RowID||':'||ItemID||':'||InQty||':'||InTotal,' ') from "
@@ -313,6 +319,7 @@ Walk StockAdjustmentSavedFromARefusedCell() {
 Walk StockAdjustmentSavedAfterARefusedSave() {
     Walk w = StockAdjustmentSavedFromARefusedCell();
     w.stops.resize(8);
+    w.saved = {};
     Stop refusedSave{QStringLiteral("vsFG@2,3"), QString(), Qt::Key_S, Qt::ControlModifier, [](UiScript& ui) {
                          ui.ExpectMessage(QStringLiteral("必需的资料填写不全，请注意必须填写所有必需的数据。"));
                      }};
@@ -853,6 +860,14 @@ Walk StockLedger() {
     return w;
 }
 
+// 财务库存 with a period the year has not (13) typed first: said, the box
+// shows the current period again, selected, and the period typed at once
+// replaces it.
+Walk StockLedgerRefusedPeriod() {
+    return walk::RefusedBefore(StockLedger(), QStringLiteral("kvTPeriod"),
+                               {walk::Unknown(QStringLiteral("kvTPeriod"), QStringLiteral("13"))});
+}
+
 const walk::Row kRows[] = {
     {"出库单", StockOutSlip},
     {"出库单 下箭头", StockOutSlipDownPastTheLines},
@@ -879,6 +894,7 @@ const walk::Row kRows[] = {
     {"盘点明细", CountList},
     {"货品明细表", ItemList},
     {"财务库存", StockLedger},
+    {"财务库存 期间被拒", StockLedgerRefusedPeriod},
 };
 
 } // namespace

@@ -34,7 +34,7 @@ void Query(Walk& w) {
 // 现金银行设置: a stored name typed first shows that account locked, the
 // keyboard staying on the name, and a key typed there is refused; 新增 by its
 // key, then a new bank account: its name, the kind by an arrow key, an
-// account code of the other kind emptied where it was typed, the account
+// account code of the other kind said and emptied where it was typed, the account
 // picked, the bank's name and number and the opening amount, on to the list.
 // Saved by Ctrl+S.
 Walk CashBankCard() {
@@ -51,7 +51,7 @@ Walk CashBankCard() {
         Key(QStringLiteral("kvtCBName"), QStringLiteral("农行"), Qt::Key_Tab),
         Key(QStringLiteral("OptCash"), QString(), Qt::Key_Right),
         At(QStringLiteral("OptBank")),
-        At(QStringLiteral("kvtAccID"), QStringLiteral("1001")),
+        walk::Unknown(QStringLiteral("kvtAccID"), QStringLiteral("1001")),
         Picked(QStringLiteral("kvtAccID"), QStringLiteral("1002002")),
         At(QStringLiteral("txtBankName"), QStringLiteral("农业银行北京分行")),
         At(QStringLiteral("txtBankAccounts"), QStringLiteral("6228001")),
@@ -63,6 +63,17 @@ Walk CashBankCard() {
                         "CurrentBal||'|'||cYear||'|'||cPeriod from aCashBank where CBName='农行'"),
          QStringLiteral("农行|0|1002002|农业银行北京分行|6228001|5000.5|5000.5|2026|12")},
     };
+    return w;
+}
+
+// 现金银行设置 with 保存 (Ctrl+S) pressed in the account while it holds one of
+// the other kind: said, nothing stored, the keyboard kept there for the
+// account picked at once; the bank account is then saved as above.
+Walk CashBankCardSavedFromRefusedAccount() {
+    Walk w = CashBankCard();
+    for (Stop& stop : w.stops)
+        if (stop.at == QStringLiteral("kvtAccID") && stop.typed == QStringLiteral("1001"))
+            stop = walk::Unknown(QStringLiteral("kvtAccID"), QStringLiteral("1001"), Qt::Key_S, Qt::ControlModifier);
     return w;
 }
 
@@ -280,6 +291,13 @@ Walk Journal() {
     return w;
 }
 
+// 日记账 with an account of none typed first: said, emptied and asked for
+// again; the account typed at once is the journal's.
+Walk JournalRefusedAccount() {
+    return walk::RefusedBefore(Journal(), QStringLiteral("kvtJType"),
+                               {walk::Unknown(QStringLiteral("kvtJType"), QStringLiteral("9999"))});
+}
+
 // 科目余额表: year, period, the option.
 Walk BalanceTable() {
     Walk w;
@@ -298,6 +316,14 @@ Walk BalanceTable() {
                                "1201 1243 1301 1502 1911 2121 2121001 2121002 2121003 2121004 2151 2171 2181 3131 "
                                "5101 5301 5401 5501 5502 5503 合计")}};
     return w;
+}
+
+// 科目余额表 with a period the year has not (13) typed first: said, the box
+// shows the period it held again, selected, and the period typed at once
+// replaces it.
+Walk BalanceTableRefusedPeriod() {
+    return walk::RefusedBefore(BalanceTable(), QStringLiteral("kvTPeriod"),
+                               {walk::Unknown(QStringLiteral("kvTPeriod"), QStringLiteral("13"))});
 }
 
 // 试算平衡表: year, period, the option.
@@ -325,6 +351,7 @@ Walk TrialBalance() {
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"现金银行设置", CashBankCard},
+    {"现金银行设置 科目被拒时保存", CashBankCardSavedFromRefusedAccount},
     {"现金银行设置 修改", CashBankCardUnchanged},
     {"银行存取款", BankTransfer},
     {"银行存取款 修改", BankTransferUnchanged},
@@ -333,7 +360,9 @@ const walk::Row kWalks[] = {
     {"总分类账", GeneralLedger},
     {"分类明细账", DetailLedger},
     {"日记账", Journal},
+    {"日记账 科目被拒", JournalRefusedAccount},
     {"科目余额表", BalanceTable},
+    {"科目余额表 期间被拒", BalanceTableRefusedPeriod},
     {"试算平衡表", TrialBalance},
 };
 

@@ -241,6 +241,12 @@ Walk StandingAmounts() {
     return w;
 }
 
+// 单一员工工资确定 with a code of nobody typed first: said, the code kept
+// and selected, so the code typed at once replaces it.
+Walk StandingAmountsUnknownEmployee() {
+    return RefusedBefore(StandingAmounts(), S("kvtEmpID"), {walk::Unknown(S("kvtEmpID"), S("099"))});
+}
+
 // The standing amounts of one employee as stored.
 QString StandingAmountsOf(const char* emp) {
     return S("select group_concat(x,' ') from (select SalaryItem||':'||SalaryMoney as x from HSalaryAffirm "
@@ -371,8 +377,9 @@ QString Allocations() {
 }
 
 // 工资费用分配设置 after 修改: an item no salary item has (99), an account
-// the chart has not (9), and "01" in 工资科目, each refused and asked again
-// in its cell, the stored value kept; the good code typed next lands there.
+// the chart has not (9), and "01" in 工资科目, each refused with
+// "“<typed>”不存在！" and asked again in its cell, the stored value kept; the
+// good code typed next lands there.
 Walk CostAllocationRefusedCodes() {
     Walk w;
     w.menuKey = S("hSalaryDistSetup");
@@ -380,8 +387,10 @@ Walk CostAllocationRefusedCodes() {
     w.firstWord = S("修改");
     w.first = EditAllowed;
     w.stops = {
-        {S("vsF1@1,3"), S("99")}, {S("vsF1@1,3"), S("03")},   {S("vsF1@1,5"), S("9")},       {S("vsF1@1,5"), S("5501")},
-        {S("vsF1@1,7"), S("01")}, {S("vsF1@1,7"), S("2151")}, {S("vsF1@2,3"), QString(), 0},
+        walk::Unknown(S("vsF1@1,3"), S("99")), {S("vsF1@1,3"), S("03")},
+        walk::Unknown(S("vsF1@1,5"), S("9")),  {S("vsF1@1,5"), S("5501")},
+        walk::Unknown(S("vsF1@1,7"), S("01")), {S("vsF1@1,7"), S("2151")},
+        {S("vsF1@2,3"), QString(), 0},
     };
     w.saved = SavedDone;
     w.checks = {{Allocations(), S("1:03:绩效奖金:5501:营业费用:2151:应付工资 2:06:应发合计:5501:营业费用:2151:应付工资 "
@@ -392,11 +401,12 @@ Walk CostAllocationRefusedCodes() {
 }
 
 // Saved from the cell while it holds an unknown item: the save stops there,
-// nothing written, the cell asked again; the item typed at once is saved.
+// the item said, nothing written, the cell asked again; the item typed at
+// once is saved.
 Walk CostAllocationSavedFromRefused() {
     Walk w = CostAllocationRefusedCodes();
     w.stops = {
-        walk::Key(S("vsF1@1,3"), S("99"), Qt::Key_S, Qt::ControlModifier),
+        walk::Unknown(S("vsF1@1,3"), S("99"), Qt::Key_S, Qt::ControlModifier),
         {S("vsF1@1,3"), S("03")},
         {S("vsF1@1,5")},
         {S("vsF1@1,7")},
@@ -648,6 +658,20 @@ Walk SalarySheet() {
         {S("select group_concat(distinct EmpID) from hSalaryMonthDetail where TheYear=2026 and TheMonth=12"), S("008")},
     };
     return w;
+}
+
+// 数据录入 with a month of none (13) typed first: said, the box shows 12
+// and asks again with it selected; the month typed at once replaces it.
+Walk SalarySheetRefusedMonth() {
+    return RefusedBefore(SalarySheet(), S("kvTPeriod"), {walk::Unknown(S("kvTPeriod"), S("13"))});
+}
+
+// 数据录入 with 保存 (Ctrl+S) pressed in the month while it holds a month of
+// none (13): said, the save stops there and writes nothing, the box showing
+// 12 selected; the month typed at once replaces it and the sheet goes on.
+Walk SalarySheetSavedFromRefusedMonth() {
+    return RefusedBefore(SalarySheet(), S("kvTPeriod"),
+                         {walk::Unknown(S("kvTPeriod"), S("13"), Qt::Key_S, Qt::ControlModifier)});
 }
 
 // 部门设置, a new department under 销售部: the superior, the code's own
@@ -981,6 +1005,13 @@ Walk SalaryPost() {
     return w;
 }
 
+// 工资费用分配表 with a month of none (13) typed first: said, the box
+// shows 12 and asks again with it selected; the month typed at once
+// replaces it.
+Walk SalaryPostRefusedMonth() {
+    return RefusedBefore(SalaryPost(), S("kvTPeriod"), {walk::Unknown(S("kvTPeriod"), S("13"))});
+}
+
 // 工资报表: November by its year and month, 工资条's options (批发业务部
 // picked, the type and the two orders passed), on to the list, where Enter
 // opens 工资条 for them.
@@ -1128,6 +1159,10 @@ const walk::Row kWalks[] = {
     {"部门设置 费用科目被拒", DepartmentCardRefusedAccount},
     {"部门设置 费用科目被拒后保存", DepartmentCardRefusedAccountSaved},
     {"部门设置 费用科目被拒时保存", DepartmentCardSavedFromRefusedAccount},
+    {"数据录入 月份被拒", SalarySheetRefusedMonth},
+    {"数据录入 月份被拒时保存", SalarySheetSavedFromRefusedMonth},
+    {"单一员工工资确定 员工不存在", StandingAmountsUnknownEmployee},
+    {"工资费用分配表 月份被拒", SalaryPostRefusedMonth},
 };
 
 } // namespace

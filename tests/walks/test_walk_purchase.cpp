@@ -482,7 +482,8 @@ Walk SupplierList() {
 
 // Codes of nothing the box offers, refused: a supplier (none chosen yet:
 // emptied) and a settlement method (the one proposed kept and shown again);
-// a warehouse and a clerk; a kind of return and a warehouse (emptied).
+// a warehouse and a clerk; a kind of return, an order of the supplier's
+// and a warehouse (emptied).
 Walk PurchaseOrderRefusedCodes() {
     Walk w = RefusedBefore(PurchaseOrder(), "kvtVendor", {walk::Unknown(S("kvtVendor"), S("S99"))});
     return RefusedBefore(w, "kvtPayMethod", {walk::Unknown(S("kvtPayMethod"), S("99"))});
@@ -501,6 +502,7 @@ Walk GoodsReceiptRefusedCodes() {
 }
 Walk PurchaseReturnRefusedCodes() {
     Walk w = RefusedBefore(PurchaseReturn(), "kvtRType", {walk::Unknown(S("kvtRType"), S("无"))});
+    w = RefusedBefore(w, "kvtPOrderNo", {walk::Unknown(S("kvtPOrderNo"), S("CG9"))});
     return RefusedBefore(w, "kvtStore", {walk::Unknown(S("kvtStore"), S("99"))});
 }
 

@@ -324,10 +324,11 @@ Walk CustomerCard() {
         At("txtFax", "0311-8802"), At("txtCellPhone_0", "13900001111"),
         At("txtEmail", "zhb.cn", Message("邮箱地址格式为")), At("txtEmail", "z@hb.cn"), At("txtWeb", "hb.cn"),
         // An account not on file: emptied, said and asked again.
-        At("kvtAccount", "9999"), At("kvtAccount", "5101"), At("kvtAddType", "收货地址"), At("kvtProvince_1", "天津市"),
-        At("kvtCity_1", "天津市"), At("txtAddress_1", "海河路2号"), At("txtPostalCode_1", "300000"),
-        At("txtStation", "天津站"), At("txtPass", "京津"), At("chkAddAddress"), At("kvtContact", "孙七"),
-        At("txtPhone_2", "0311-8803"), At("txtCellPhone_1", "13900002222"),
+        walk::Unknown(QStringLiteral("kvtAccount"), QStringLiteral("9999")), At("kvtAccount", "5101"),
+        At("kvtAddType", "收货地址"), At("kvtProvince_1", "天津市"), At("kvtCity_1", "天津市"),
+        At("txtAddress_1", "海河路2号"), At("txtPostalCode_1", "300000"), At("txtStation", "天津站"),
+        At("txtPass", "京津"), At("chkAddAddress"), At("kvtContact", "孙七"), At("txtPhone_2", "0311-8803"),
+        At("txtCellPhone_1", "13900002222"),
         // No date: today's date put in its place, asked again.
         At("kvtBirthDay", "1980-13-45"), At("kvtBirthDay", "1980-05-06"), At("txtPhone_1", "0311-8804"),
         At("txtAddr", "长安街3号"), At("txtMore", "常联系"), At("chkAddMan"), At("OptAll"), At("vsFlgList@1,0"),
@@ -645,9 +646,14 @@ Walk PriceAdjust() {
     // The stored plan's date only shows: Enter passes it by. With no plan
     // yet the grid has no price to take a key, and Enter passes it too,
     // back to the plan.
-    w.stops = {At("kvTSaleReportID"),        At("kvTSaleReportID", "DJ2026001"),
-               At("vsFG_Price@1,5", "3888"), At("vsFG_Price@1,6", "3777"),
-               At("vsFG_Price@1,7"),         At("vsFG_Price@1,8", "2500"),
+    // A number of no plan is said and asked for again.
+    w.stops = {At("kvTSaleReportID"),
+               walk::Unknown(QStringLiteral("kvTSaleReportID"), QStringLiteral("DJ9")),
+               At("kvTSaleReportID", "DJ2026001"),
+               At("vsFG_Price@1,5", "3888"),
+               At("vsFG_Price@1,6", "3777"),
+               At("vsFG_Price@1,7"),
+               At("vsFG_Price@1,8", "2500"),
                At("vsFG_Price@2,5", "4400")};
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("货品价格保存完毕!")); };
     w.checks = {{QStringLiteral("select group_concat(ItemID||':'||PriceName||'='||UnitPrice,' ') from (select * from "

@@ -351,6 +351,15 @@ Walk Login() {
     return w;
 }
 
+// 打开账套 with a user name the book has not: the attempt is counted and
+// said, the keyboard back in the user's name with what was typed selected,
+// so the name typed at once replaces it; the clerk then logs in.
+Walk LoginUnknownUser() {
+    Walk w = Login();
+    w.stops[1] = {S("txtUserName"), S("nobody")};
+    return w;
+}
+
 // 更换操作员: the user's name by Enter to the password, whose Enter
 // changes the operator; a wrong password is refused ("无效操作员") and the
 // keyboard stays in the password, its text selected for the next try.
@@ -367,6 +376,20 @@ Walk ChangeOperator() {
     w.saveKey = 0;
     w.checks = {{S("select count(*) from cWorkingLog where username='clerk'"), S("0")}};
     w.state = [] { QCOMPARE(LoggedIn(), S("clerk|自定义组")); };
+    return w;
+}
+
+// 更换操作员 with a user name the book has not: "无效操作员", the keyboard
+// kept in the password; the name mended by Shift+Tab, the clerk takes over.
+Walk ChangeOperatorUnknownUser() {
+    Walk w = ChangeOperator();
+    w.stops = {
+        {S("txtUserName"), S("nobody")},
+        walk::At(S("txtPassword"), S("pw1"), Says(S("无效操作员"))),
+        walk::Key(S("txtPassword"), QString(), Qt::Key_Tab, Qt::ShiftModifier),
+        {S("txtUserName"), S("clerk")},
+        {S("txtPassword"), S("pw1")},
+    };
     return w;
 }
 
@@ -467,6 +490,8 @@ const walk::Row kWalks[] = {
     {"企业税设置 修改不变", TaxItemUnchanged},
     {"企业税设置 修改名称", TaxItemRenamed},
     {"打开账套", Login},
+    {"打开账套 用户名不存在", LoginUnknownUser},
+    {"更换操作员 用户名不存在", ChangeOperatorUnknownUser},
     {"更换操作员", ChangeOperator},
     {"更改密码", ChangePassword},
     {"操作日志", WorkLog},

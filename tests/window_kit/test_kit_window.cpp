@@ -168,6 +168,8 @@ private slots:
     void aRefusedCodeIsAskedAgainKeepingTheStoredOne();
     void aValueChangesOnlyByWhatWasTypedAndTaken_data();
     void aValueChangesOnlyByWhatWasTypedAndTaken();
+    void aCellChangesOnlyByWhatWasTypedAndTaken_data();
+    void aCellChangesOnlyByWhatWasTypedAndTaken();
     void aWindowActivatedAgainGivesTheKeyboardBack_data();
     void aWindowActivatedAgainGivesTheKeyboardBack();
     void ctrlTabGoesAlongTheWorkWindows();
@@ -877,6 +879,93 @@ struct WorkDesk {
 };
 
 } // namespace
+
+// What a grid cell holds changes the same way. Its check refuses what was
+// typed: a code of nothing is said and the cell keeps the code it held
+// (RefuseCellCode), or the window keeps the text typed in the editor (its
+// check cancels the edit and says why), or empties the cell as its rule
+// says; the cell is asked again with that text selected, never showing or
+// holding anything else, also after a switch to another work window by
+// Ctrl+Tab and back. The good code typed then replaces it and is taken.
+void KitWindowTest::aCellChangesOnlyByWhatWasTypedAndTaken_data() {
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown"); // in the editor asking again
+    QTest::addColumn<QString>("held");  // the cell's own text meanwhile
+    QTest::newRow("a code of nothing, the held code kept") << "kept"
+                                                           << "“99”不存在！"
+                                                           << "C001"
+                                                           << "C001";
+    QTest::newRow("refused as the edit is checked, the typed text kept") << "typed"
+                                                                         << "代码须以C开头！"
+                                                                         << "99"
+                                                                         << "C001";
+    QTest::newRow("refused once taken, the cell emptied") << "emptied"
+                                                          << "代码须以C开头！"
+                                                          << ""
+                                                          << "";
+}
+
+void KitWindowTest::aCellChangesOnlyByWhatWasTypedAndTaken() {
+    QFETCH(QString, rule);
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QFETCH(QString, held);
+    WorkDesk desk(2);
+    UiScript ui;
+    KitWindow* w = desk.windows[0];
+    FlexGrid* g = w->vsF1;
+    g->SetEditable(true);
+    g->SetTextMatrix(1, 1, QStringLiteral("C001"));
+    const auto good = [g] { return g->EditText().startsWith(u'C'); };
+    if (rule == u"kept")
+        QObject::connect(g, &FlexGrid::ValidateEdit, w, [g, good](int row, int col, bool& cancel) {
+            if (!good()) RefuseCellCode(g, row, col, cancel);
+        });
+    else if (rule == u"typed")
+        QObject::connect(g, &FlexGrid::ValidateEdit, w, [g, good, message](int, int, bool& cancel) {
+            if (good()) return;
+            ui::MsgBox(message);
+            cancel = true;
+            g->RefuseEdit();
+        });
+    else
+        QObject::connect(g, &FlexGrid::AfterEdit, w, [g, message](int row, int col) {
+            if (g->TextMatrix(row, col).startsWith(u'C')) return;
+            ui::MsgBox(message);
+            g->SetTextMatrix(row, col, QString());
+            g->RefuseEdit();
+        });
+    drive::Focus(g);
+    g->Select(1, 1);
+    g->EditCell();
+    WorkDesk::Settle();
+    ui.ExpectMessage(message);
+    drive::TypeKeys(QStringLiteral("99"));
+    WorkDesk::Press(Qt::Key_Tab, Qt::NoModifier);
+    QVERIFY(ui.Verify());
+    const auto asking = [&](const char* when) {
+        const QString where = QString::fromLatin1(when);
+        QVERIFY2(g->IsEditing(), qPrintable(where));
+        QCOMPARE(QString::number(g->Row()) + u',' + QString::number(g->Col()), QStringLiteral("1,1"));
+        QCOMPARE(g->EditText(), shown);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY2(editor && g->isAncestorOf(editor), qPrintable(where));
+        QCOMPARE(editor->selectedText(), shown);
+        QCOMPARE(g->TextMatrix(1, 1), held);
+    };
+    asking("refused");
+    WorkDesk::Press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(desk.Front(), desk.windows[1].data());
+    WorkDesk::Press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(desk.Front(), w);
+    asking("back from another window");
+    drive::TypeKeys(QStringLiteral("C002"));
+    WorkDesk::Press(Qt::Key_Tab, Qt::NoModifier);
+    QCOMPARE(g->TextMatrix(1, 1), QStringLiteral("C002"));
+    QVERIFY(!g->RefusalPending());
+    QVERIFY(ui.Verify());
+}
 
 // A work window left for another and brought to the front again gives the
 // keyboard back to the control that had it, as it showed it: a cell asked

@@ -84,6 +84,8 @@ frmACashBank::frmACashBank(QWidget* parent) : cbparts::CardListWindow(parent, kC
         k = DbAccess::FilterNumberKey(k, kvtAccID->Text(), 0, kvtAccID->SelStart(), kvtAccID->SelLength(), false);
     });
     connect(kvtAccID, &kvText::BtnClick, this, &frmACashBank::PickAcc);
+    // An account typed that names none of the kind chosen is said, emptied
+    // and asked for again.
     CheckOnLeaving(this, kvtAccID, [this] { return AccValidate(); });
     connect(OptCash, &QRadioButton::clicked, this, [this] { KindChosen(true); });
     connect(OptBank, &QRadioButton::clicked, this, [this] { KindChosen(false); });

@@ -65,6 +65,8 @@ frmAPayTerms::frmAPayTerms(QWidget* parent) : cbparts::CardListWindow(parent, kC
         k = DbAccess::FilterNumberKey(k, kvtAccID->Text(), 0, kvtAccID->SelStart(), kvtAccID->SelLength(), false);
     });
     connect(kvtAccID, &kvText::BtnClick, this, &frmAPayTerms::PickAcc);
+    // An account typed that names no last-level account is said, emptied
+    // and asked for again.
     CheckOnLeaving(this, kvtAccID, [this] { return AccValidate(); });
     connect(vsFG, &FlexGrid::DblClick, this, &frmAPayTerms::TakeListRow);
     // The list is read and picked from with the mouse; it takes no typed key.

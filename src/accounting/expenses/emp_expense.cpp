@@ -83,6 +83,8 @@ frmAEmpExpense::frmAEmpExpense(QWidget* parent) : WorkWindow(parent) {
 
     connect(kvtEmpID, &kvText::GotFocus, this, [this] { kvtEmpID->SetMaxLength(10); });
     connect(kvtEmpID, &kvText::BtnClick, this, &frmAEmpExpense::PickEmp);
+    // An employee or department typed that names none is said, emptied and
+    // asked for again in its box.
     CheckOnLeaving(this, kvtEmpID, [this] { return EmpValidate(); });
     connect(kvtDeptID, &kvText::GotFocus, this, [this] { kvtDeptID->SetMaxLength(20); });
     connect(kvtDeptID, &kvText::BtnClick, this, &frmAEmpExpense::PickDept);

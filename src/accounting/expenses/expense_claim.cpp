@@ -115,6 +115,8 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
     connect(kvtEmpID, &kvText::KeyPress, this,
             [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789"), true, true); });
     connect(kvtEmpID, &kvText::BtnClick, this, &frmAExpense::PickEmp);
+    // An employee or category typed that names none is said, emptied and
+    // asked for again in its box.
     CheckOnLeaving(this, kvtEmpID, [this] { return EmpValidate(); });
     connect(kvtExpType, &kvText::GotFocus, this, [this] {
         SetControlTag(LblExpType, kvtExpType->Text());
@@ -540,7 +542,9 @@ bool frmAExpense::ExpenseIDValidate() {
 
 void frmAExpense::ExpenseIDLeft() {
     if (!kvtExpenseID->isEnabled()) return;
+    const RefusalTold told(kvtExpenseID);
     if (!ExpenseIDValidate()) {
+        told.Tell();
         AskAgain(kvtExpenseID);
         return;
     }

@@ -316,6 +316,8 @@ void frmAExpenseList::KindLeft() {
         return;
     }
     if (rs.IsEOF()) {
+        // A category of none is said, emptied and asked for again.
+        RefusalTold(kvExpenseKind).Tell();
         kvExpenseKind->SetText(QString());
         SetControlTag(kvExpenseKind, QString());
         AskAgain(kvExpenseKind);

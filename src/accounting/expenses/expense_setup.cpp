@@ -93,6 +93,8 @@ frmAExpenseSetup::frmAExpenseSetup(QWidget* parent) : WorkWindow(parent) {
         CodeLeft();
     });
     connect(kvtExpense, &kvText::BtnClick, this, &frmAExpenseSetup::PickParent);
+    // A parent or account typed that names none is said, emptied and asked
+    // for again.
     CheckOnLeaving(this, kvtExpense, [this] {
         if (!ParentValidate()) return false;
         ParentLeft();

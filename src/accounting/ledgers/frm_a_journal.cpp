@@ -174,6 +174,7 @@ void frmAJournal::PickAccount() {
 }
 
 void frmAJournal::CheckAccount() {
+    const RefusalTold told(kvtJType);
     const QString t = TrimSpaces(kvtJType->Text());
     if (t.isEmpty()) {
         // The last account found stays chosen.
@@ -191,6 +192,8 @@ void frmAJournal::CheckAccount() {
             return;
         }
     } catch (const DbError&) {}
+    // An account of none is said, and asked for again.
+    told.Tell();
     SetAccount(QString(), QString(), QString());
     AskAgain(kvtJType);
 }

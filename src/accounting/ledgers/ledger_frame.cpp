@@ -84,6 +84,7 @@ void LedgerWindow::CheckPeriod(kvText* box, int lastPeriod) {
         box->SetText(QString::number(lastPeriod));
         return;
     }
+    const RefusalTold told(box);
     int found = 0;
     bool read = true;
     try {
@@ -93,13 +94,19 @@ void LedgerWindow::CheckPeriod(kvText* box, int lastPeriod) {
         read = false;
     }
     box->SetText(QString::number(found > 0 ? found : lastPeriod));
-    // A period the book has not is put back, and asked for again (a year
-    // whose periods cannot be read refuses nothing typed).
-    if (found <= 0 && read) AskAgain(box);
+    // A period the book has not is said, put back, and asked for again (a
+    // year whose periods cannot be read refuses nothing typed).
+    if (found <= 0 && read) {
+        told.Tell();
+        AskAgain(box);
+    }
 }
 
 void LedgerWindow::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
+        // The Enter is the window's: the box asked again by the leaving
+        // check (its message answered) must not take it too.
+        keyAscii = 0;
         FocusNextField(this);
         return;
     }

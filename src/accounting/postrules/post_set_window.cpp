@@ -340,7 +340,7 @@ void frmAPostSet::BuildControls() {
         kvText* wordBox = it.value();
         connect(box, &kvText::BtnClick, this, [this, box, wordBox] { PickPostAccount(box, wordBox->Text()); });
         connect(box, &kvText::GotFocus, this, [box] { box->SetMaxLength(50); });
-        // An account the rule may not take is emptied, said and asked for again.
+        // An account the rule may not take is said, emptied and asked for again.
         CheckOnLeaving(this, box, [this, box, wordBox] { return !CheckPostAccount(box, wordBox->Text()); });
     }
     connect(vsF1, &FlexGrid::EnterCell, this, &frmAPostSet::GridEnterCell);
@@ -489,15 +489,16 @@ void frmAPostSet::PostSetLock(bool locked) {
     blnLocked = locked;
 }
 
-void frmAPostSet::ValidateActiveBox() {
+// The box 保存 is pressed in is checked as its leaving would check it: a
+// word or account it refuses is said there and the save stops.
+bool frmAPostSet::ValidateActiveBox() {
     auto* box = qobject_cast<kvText*>(ActiveControl(this));
-    if (!box) return;
-    if (kvText* wordBox = WordBoxOf(box)) {
-        CheckBeforeSave(box, [this, box, wordBox] { return !CheckPostAccount(box, wordBox->Text()); });
-        return;
-    }
+    if (!box) return true;
+    if (kvText* wordBox = WordBoxOf(box))
+        return CheckBeforeSave(box, [this, box, wordBox] { return !CheckPostAccount(box, wordBox->Text()); });
     for (int n = 1; n <= 17; ++n)
-        if (kvTVoucherType[n] == box) CheckBeforeSave(box, [this, box] { return !CheckVoucherWord(box); });
+        if (kvTVoucherType[n] == box) return CheckBeforeSave(box, [this, box] { return !CheckVoucherWord(box); });
+    return true;
 }
 
 kvText* frmAPostSet::WordBoxOf(kvText* accountBox) const { return wordBoxOf_.value(accountBox, nullptr); }
@@ -806,7 +807,7 @@ bool frmAPostSet::PostSetCheck() {
 bool frmAPostSet::PostSetSave() {
     QString stale;
     try {
-        if (!SaveMayGoOn([this] { ValidateActiveBox(); })) return false;
+        if (!ValidateActiveBox()) return false;
         if (!PostSetCheck()) return false;
         frmPrompt::pubShowMe(kSaving, false, true, 0);
         PostSetValues v;

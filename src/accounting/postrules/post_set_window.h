@@ -107,7 +107,7 @@ private:
     void BuildControls();
     void PostSetInit();
     void LoadCashBankCodes();
-    void ValidateActiveBox();
+    bool ValidateActiveBox();
     void SwitchClicked(QCheckBox* chk);
     void CostFrameRule();
     void OptPOrderClicked();

@@ -963,6 +963,7 @@ void frmAVoucher::WordGotFocus() {
 
 void frmAVoucher::WordLostFocus() {
     if (!blnEditPermit || closing_) return;
+    const RefusalTold told(kvtVoucherTypeID);
     const QString word = kvtVoucherTypeID->Text();
     bool found = false;
     try {
@@ -970,8 +971,11 @@ void frmAVoucher::WordLostFocus() {
     } catch (const DbError&) {}
     if (!found) {
         kvtVoucherTypeID->SetText(DefaultWord());
-        // A word no voucher type bears is put back, and asked for again.
-        if (!IsBlank(word)) AskAgain(kvtVoucherTypeID);
+        // A word no voucher type bears is said, put back, and asked for again.
+        if (!IsBlank(word)) {
+            told.Tell();
+            AskAgain(kvtVoucherTypeID);
+        }
         return;
     }
     if (word != wordTag_) {
@@ -1008,6 +1012,7 @@ void frmAVoucher::NumberLostFocus() {
     if (closing_) return;
     If_Edit(blnEditPermit);
     if (!blnEditPermit || kvtVoucherNo->Text() == numberTag_) return;
+    const RefusalTold told(kvtVoucherNo);
     const QString number = TrimSpaces(kvtVoucherNo->Text());
     bool stored = false;
     try {
@@ -1015,14 +1020,17 @@ void frmAVoucher::NumberLostFocus() {
                                {lngCurPeriod, TrimSpaces(kvtVoucherTypeID->Text()), number});
     } catch (const DbError&) {}
     kvtVoucherNo->SetText(stored ? number : GetVoucherNo(kvtVoucherTypeID->Text()));
+    // A number typed that names no voucher is said, and put to the next one's.
+    const bool refused = !stored && !number.isEmpty() && kvtVoucherNo->Text() != number;
+    if (refused) told.Tell();
     if (kvtVoucherNo->Text() != numberTag_) {
         numberTag_ = kvtVoucherNo->Text();
         Read_Data();
         If_Edit(blnEditPermit);
     }
-    // A number typed that names no voucher is put to the next one's: the
-    // keyboard stays on it, so a number typed again lands here, not in the date.
-    if (!stored && !number.isEmpty() && kvtVoucherNo->Text() != number) AskAgain(kvtVoucherNo);
+    // The keyboard stays on the number put in its place, so a number typed
+    // again lands here, not in the date.
+    if (refused) AskAgain(kvtVoucherNo);
 }
 
 void frmAVoucher::NumberButton() {

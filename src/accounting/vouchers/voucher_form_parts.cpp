@@ -13,6 +13,7 @@ void HookVoucherMonthBox(QWidget* form, kvText* box) {
         if (k != 13) k = DbAccess::FilterNumberKey(k, box->Text(), 0, box->SelStart(), box->SelLength(), false);
     });
     QObject::connect(box, &kvText::LostFocus, form, [box] {
+        const RefusalTold told(box);
         const QString text = TrimSpaces(box->Text());
         bool found = false, unread = false;
         if (!text.isEmpty()) {
@@ -24,7 +25,11 @@ void HookVoucherMonthBox(QWidget* form, kvText* box) {
             }
         }
         box->SetText(found ? QString::number(MoneyToNumText(text).toInt()) : QString::number(gCurPeriod));
-        if (!found && !unread && !text.isEmpty()) AskAgain(box);
+        // A period the year has not is said, put back and asked for again.
+        if (!found && !unread && !text.isEmpty()) {
+            told.Tell();
+            AskAgain(box);
+        }
     });
     QObject::connect(box, &kvText::BtnClick, form, [form, box] {
         gPopSQL = QStringLiteral("SELECT Period AS 会计期间 FROM aPeriod WHERE \"Year\"=%1").arg(gCurYear);

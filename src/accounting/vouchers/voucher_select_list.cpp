@@ -147,6 +147,7 @@ void VoucherSelectList::Form_KeyPress(int& keyAscii) {
 }
 
 void VoucherSelectList::WordLookUp(bool fromEnter) {
+    const RefusalTold told(kvtAVoucherWord);
     const QString text = TrimSpaces(kvtAVoucherWord->Text());
     QVariant stored;
     try {
@@ -162,10 +163,11 @@ void VoucherSelectList::WordLookUp(bool fromEnter) {
         return;
     }
     kvtAVoucherWord->SetText(QString());
+    // A word no voucher type bears is said, and asked for again.
+    if (!text.isEmpty()) told.Tell();
     if (!fromEnter) {
         kvtAVoucherNoUp->SetText(QString());
         kvtAVoucherNoDown->SetText(QString());
-        // A word no voucher type bears is asked for again.
         if (!text.isEmpty()) AskAgain(kvtAVoucherWord);
     }
 }

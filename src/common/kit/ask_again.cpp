@@ -266,6 +266,16 @@ bool RefuseKeepingCode(QWidget* box, const QString& kept) {
     return false;
 }
 
+void RefuseCellCode(FlexGrid* grid, int row, int col, bool& cancel) {
+    cancel = true;
+    if (!grid) return;
+    const QString typed = TrimSpaces(grid->EditText());
+    QPointer<FlexGrid> kept(grid);
+    grid->SetEditText(grid->TextMatrix(row, col));
+    if (!typed.isEmpty()) SayNoSuch(typed);
+    if (kept) kept->RefuseEdit();
+}
+
 bool PutDateText(QWidget* box, QString (*put)(const QString&)) {
     if (!box) return true;
     const QString typed = ControlText(box);

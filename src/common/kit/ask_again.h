@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class FlexGrid;
 class QWidget;
 class kvText;
 
@@ -98,6 +99,15 @@ bool RefuseCode(QWidget* box, const std::function<void()>& pick = {});
 // locked one (a stored record shown, where nothing was typed), is not held.
 // Returns false: what was typed is not taken.
 bool RefuseKeepingCode(QWidget* box, const QString& kept);
+
+// A code or name typed into a grid cell that names nothing the cell offers,
+// found by the cell's check (its ValidateEdit handler, whose cancel this
+// sets): the cell keeps what it held, shown again in its editor, the refusal
+// says so (msg::NoSuchCode, naming what was typed), and the cell is asked
+// again with that text selected (FlexGrid::RefuseEdit), so the code typed
+// next replaces it and a save from there stops. The window calls it for a
+// text the person typed: a cell passed unchanged is no refusal to tell.
+void RefuseCellCode(FlexGrid* grid, int row, int col, bool& cancel);
 
 // The leaving check of a date box: the box shows put of its text (the text
 // as a date, or the day the window gives a text that is no date: today, the

@@ -718,8 +718,10 @@ void frmAccStockAdjust::vsFG_ValidateEdit(int row, int col, QString& text) {
         // A code no item bears, or an item another line holds, puts the cell back as it was and asks again.
         const QString previous = vsFG->TextMatrix(row, 0);
         if (rs.IsEOF()) {
+            // Said, and the cell's own text taken back (the edit is not cancelled).
+            bool unused = false;
+            RefuseCellCode(vsFG, row, col, unused);
             text = previous;
-            vsFG->RefuseEdit();
             return;
         }
         const QString id = FieldValue(rs.Fields(0)).toString();

@@ -423,8 +423,10 @@ void frmAccStockIni::vsFG_ValidateEdit(int row, int col, QString& text) {
             FillItemRow(FieldValue(rs.Fields(0)).toString());
             blnIniChanged = true;
         } else {
-            // A code no item bears puts the cell back as it was and asks again.
-            vsFG->RefuseEdit();
+            // A code no item bears is said, puts the cell back as it was and
+            // asks again.
+            bool unused = false;
+            RefuseCellCode(vsFG, row, col, unused);
         }
         text = vsFG->TextMatrix(row, 0);
         return;

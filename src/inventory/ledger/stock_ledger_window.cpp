@@ -630,11 +630,16 @@ void frmAccStock::kvTPeriod_Validate() {
         kvTPeriod->SetText(QString::number(gCurPeriod));
         return;
     }
+    const RefusalTold told(kvTPeriod);
     Recordset rs = gConn->OpenRecordset(QStringLiteral("Select period From aPeriod Where Year=? and Period=?"),
                                         {int(gCurYear), int(rt::Val(MoneyToNumText(kvTPeriod->Text())))});
     kvTPeriod->SetText(rs.IsEOF() ? QString::number(gCurPeriod) : FieldValue(rs.Fields(0)).toString());
-    // A period the year has not is put back to the current one, asked again.
-    if (rs.IsEOF()) AskAgain(kvTPeriod);
+    // A period the year has not is said, put back to the current one and
+    // asked for again.
+    if (rs.IsEOF()) {
+        told.Tell();
+        AskAgain(kvTPeriod);
+    }
 }
 
 void frmAccStock::PickItem() {

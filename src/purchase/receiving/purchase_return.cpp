@@ -486,6 +486,7 @@ void frmPReturn::PickOrder() {
 
 void frmPReturn::OrderValidate() {
     if (!fEditing || IsBlank(kvtPOrderNo->Text())) return;
+    const RefusalTold told(kvtPOrderNo);
     try {
         if (gConn->Exists(QStringLiteral("select 1 from porder where SupplierId=? and CheckFlag=true and PorderId=?"),
                           {ControlTag(kvtVendor), TrimSpaces(kvtPOrderNo->Text())})) {
@@ -493,8 +494,10 @@ void frmPReturn::OrderValidate() {
             FormatReturnGrid();
         } else {
             // The tag keeps the order whose lines are shown: typed again, they
-            // are not read over the quantities typed.
+            // are not read over the quantities typed. An order of none is
+            // said, emptied and asked for again.
             kvtPOrderNo->SetText(QString());
+            told.Tell();
             AskAgain(kvtPOrderNo);
         }
     } catch (const DbError& e) {

@@ -371,6 +371,7 @@ void frmAccEdit::SuperButton() {
 
 bool frmAccEdit::SuperValidate() {
     if (!fEdit || Parent() == ControlTag(kvSuperAccID)) return true;
+    const RefusalTold told(kvSuperAccID);
     if (Parent().isEmpty()) {
         kvSuperAccID->SetText(QString());
         kvtType->SetText(QString());
@@ -389,9 +390,12 @@ bool frmAccEdit::SuperValidate() {
         return false;
     }
     if (rs.IsEOF()) {
+        // A parent of none, or one that may take no sub-account, is said,
+        // emptied and asked for again.
         kvSuperAccID->SetText(QString());
         kvtType->SetText(QString());
         lblSuperAccName->clear();
+        told.Tell();
         AskAgain(kvSuperAccID);
         return false;
     }
