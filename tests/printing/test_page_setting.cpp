@@ -202,8 +202,8 @@ private slots:
                          {S("txtMargin_2"), S("3")},
                          {S("txtMargin_4"), {}},
                          {S("txtMargin_5"), {}},
-                         // The printer and the paper are picked by their buttons: Enter passes them by.
-                         {S("opOrient_0"), {}},
+                         // The printer and the paper are picked by their buttons, the
+                         // orientation chosen by its options: Enter passes them by.
                          {S("TxtRowHeight"), S("1")},
                          {S("vsF1"), {}},
                          {S("vsF2"), {}},

@@ -113,9 +113,7 @@ private slots:
             drive::TypeKeys(typed);
             drive::Hit(&w, Qt::Key_Return);
         }
-        // The entry mode beside the warehouse, then the lines.
-        QCOMPARE(drive::FocusName(&w), QStringLiteral("OptReal"));
-        drive::Hit(&w, Qt::Key_Return);
+        // Past the entry mode beside the warehouse, an option, into the lines.
         FlexGrid* g = w.vsFlgBrow;
         QVERIFY(g->IsActiveControl());
         const int a = g->FindRow(QStringLiteral("A001"), 1, 0, false), b = 3 - a;
