@@ -830,6 +830,56 @@ private slots:
         Report();
     }
 
+    // 企业税设置: item 09 shown by its code, 修改 answered, a new name typed
+    // and the code left as it stood, on by Enter: the save stores the name
+    // the screen shows, not the item's stored one.
+    void taxItemRenamedUnderItsCode() {
+        QVERIFY(Ready());
+        QVERIFY2(!OpenByMenu(QStringLiteral("企业税设置"), QStringLiteral("frmMTax1")).isEmpty(),
+                 "企业税设置 did not open");
+        Field(QStringLiteral("txtTaxName"), QString());
+        Field(QStringLiteral("kvtTaxCode"), QStringLiteral("09"));
+        desk_.Key(QStringLiteral("ctrl+m"));
+        Answer(QStringLiteral("现在已允许您修改数据了"), QStringLiteral("Return"), QString());
+        Field(QStringLiteral("txtTaxName"), QStringLiteral("kbdtax"));
+        Field(QStringLiteral("kvtTaxCode"), QString());
+        Shoot(Tag() + QStringLiteral("-code-left"));
+        ExpectBox(QStringLiteral("txtTaxName"), QStringLiteral("kbdtax"));
+        SaveByKeys(QStringLiteral("frmMTax1"));
+        ExpectStored(
+            QStringLiteral("the tax item"),
+            Stored(QStringLiteral("select * from gCorporationIncomeTax where TaxCode=?"), {QStringLiteral("09")}),
+            {{QStringLiteral("TaxName"), QStringLiteral("kbdtax")}});
+        Report();
+    }
+
+    // 结算方式: an account no last-level account has typed and Ctrl+S pressed
+    // in its box: the refusal alone is said, nothing is stored, and the good
+    // account typed after the answer lands in the box and is saved.
+    void payTermSavedFromARefusedAccount() {
+        QVERIFY(Ready());
+        QVERIFY2(!OpenByMenu(QStringLiteral("结算方式"), QStringLiteral("frmAPayTerms")).isEmpty(),
+                 "结算方式 did not open");
+        Field(QStringLiteral("kvtPMID"), QStringLiteral("97"));
+        Field(QStringLiteral("txtPMName"), QStringLiteral("kbd pay"));
+        Field(QStringLiteral("kvtAccID"), QStringLiteral("1002"), QStringLiteral("ctrl+s"));
+        Answer(QStringLiteral("“1002”不存在！"), QStringLiteral("Return"), QString());
+        const QJsonObject answered = Calm();
+        if (!ModalWindow(answered).isEmpty())
+            Fault(QStringLiteral("a second message after the refusal: \"%1\"")
+                      .arg(ModalWindow(answered)[u"text"].toString()));
+        ExpectAt(answered, QStringLiteral("kvtAccID"), QStringLiteral("the refusal's answer"));
+        if (!Stored(QStringLiteral("select * from aPayTerms where PayMentID=?"), {QStringLiteral("97")}).isEmpty())
+            Fault(QStringLiteral("the method was stored past the refusal"));
+        desk_.Type(QStringLiteral("1002001"));
+        SaveByKeys(QStringLiteral("frmAPayTerms"));
+        ExpectStored(QStringLiteral("the method"),
+                     Stored(QStringLiteral("select * from aPayTerms where PayMentID=?"), {QStringLiteral("97")}),
+                     {{QStringLiteral("PayMethod"), QStringLiteral("kbd pay")},
+                      {QStringLiteral("CashBank"), QStringLiteral("1002001")}});
+        Report();
+    }
+
     // 期末结转 has no field: after Tab and Shift+Tab the keyboard is still
     // the window's, and Ctrl+Q closes it; come to the front again as
     // 凭证录入 over it closes, its Ctrl+Q closes it too. 账套参数, shown
