@@ -178,11 +178,16 @@ private slots:
         QVERIFY(w.blnVoucherActive);
         QCOMPARE(drive::Cell(w.vsFGVoucher, 1, 3), QStringLiteral("500.00"));
 
-        // Offsets beyond the claimed amount or the balance are refused.
+        // Offsets beyond the claimed amount or the balance are refused, and
+        // the refusal says which.
+        ui.ExpectMessage(QStringLiteral("本次报销冲减超出报销金额!"));
         TypeCell(w.vsFGLoan, 1, 3, QStringLiteral("500.01"));
+        QVERIFY(ui.Verify());
         QCOMPARE(drive::Cell(w.vsFGLoan, 1, 3), QString());
         TypeCell(w.vsFGLoan, 1, 3, QStringLiteral("300"));
+        ui.ExpectMessage(QStringLiteral("本次报销冲减与本次还款超出借款余额!"));
         TypeCell(w.vsFGLoan, 1, 4, QStringLiteral("500.01"));
+        QVERIFY(ui.Verify());
         QCOMPARE(drive::Cell(w.vsFGLoan, 1, 4), QString());
         TypeCell(w.vsFGLoan, 1, 4, QStringLiteral("100"));
         QCOMPARE(drive::Cell(w.vsFGLoan, 1, 5), QStringLiteral("400"));

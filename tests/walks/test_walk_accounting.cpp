@@ -237,8 +237,8 @@ QString ThirdAccount(const QString& columns) {
 
 // 费用报销 with offsets: the header by Enter, Tab from the proposed voucher
 // (its first line's summary) into the advances, where the first advance is
-// offset (an offset beyond its balance emptied and asked for again in its
-// cell first) and partly repaid; Enter along the advances back to the
+// offset (an offset beyond its balance said, emptied and asked for again in
+// its cell first) and partly repaid; Enter along the advances back to the
 // voucher, proposed anew for the net amount. Saved by Ctrl+S.
 Walk ExpenseClaimWithOffsets() {
     Walk w;
@@ -252,7 +252,8 @@ Walk ExpenseClaimWithOffsets() {
         At(QStringLiteral("txtAmtInvoice")),
         At(QStringLiteral("kvtExpType"), QStringLiteral("01")),
         Key(QStringLiteral("vsFGVoucher@1,0"), QString(), Qt::Key_Tab),
-        At(QStringLiteral("vsFGLoan@1,3"), QStringLiteral("99999")),
+        At(QStringLiteral("vsFGLoan@1,3"), QStringLiteral("99999"),
+           [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("本次报销冲减与本次还款超出借款余额!")); }),
         At(QStringLiteral("vsFGLoan@1,3"), QStringLiteral("100")),
         At(QStringLiteral("vsFGLoan@1,4"), QStringLiteral("50")),
         At(QStringLiteral("vsFGLoan@2,3")),

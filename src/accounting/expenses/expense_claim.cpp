@@ -738,14 +738,22 @@ void frmAExpense::LoanCellValidate(int row, int col, bool&) {
         const double other = MoneyValue(vsFGLoan->TextMatrix(row, col == 3 ? 4 : 3));
         const double before = MoneyValue(vsFGLoan->TextMatrix(row, 7));
         // The advance's balance bounds this line, in whole cents.
+        QString why;
         if (Cents(MoneyValue(plain)) + Cents(other) > Cents(before)) {
             kept.clear();
+            why = QStringLiteral("本次报销冲减与本次还款超出借款余额!");
         } else if (col == 3) {
             vsFGLoan->SetTextMatrix(row, 3, plain);
-            if (!OffsetsWithinAmount()) kept.clear();
+            if (!OffsetsWithinAmount()) {
+                kept.clear();
+                why = QStringLiteral("本次报销冲减超出报销金额!");
+            }
         }
-        // An amount refused is emptied and asked for again in its cell.
-        if (kept.isEmpty()) vsFGLoan->RefuseEdit();
+        // An amount refused is said, emptied and asked for again in its cell.
+        if (kept.isEmpty()) {
+            FormParts::Info(why);
+            vsFGLoan->RefuseEdit();
+        }
     }
     vsFGLoan->SetEditText(kept);
     vsFGLoan->SetTextMatrix(row, col, kept);
