@@ -74,8 +74,8 @@ frmHEmpSalary::frmHEmpSalary(QWidget* parent) : WorkWindow(parent) {
     EmpItemGridSetup();
 }
 
-// 保存, and 是 to the question before 新增 or closing: what the box the
-// keyboard is in holds is checked first, and a refusal stops the save there.
+// 保存, and 是 to the question before closing: what the box the keyboard is
+// in holds is checked first, and a refusal stops the save there.
 bool frmHEmpSalary::SaveFromToolbar() {
     if (!SaveMayGoOn([this] {
             if (ActiveControl(this) == kvtEmpID) EmpIDValidate();

@@ -169,7 +169,6 @@ void frmGEmp::kvbGroup_Click(int index) {
             P::Info(EditStateMessage(word));
             return;
         }
-        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
         SaveFromToolbar();
     } else if (word == QStringLiteral("删除")) {
         if (blnEditing) {

@@ -253,8 +253,8 @@ bool frmHRSalaryPay::PaymentMarksSave() {
     return true;
 }
 
-// 保存, and 是 to the question before 新增 or closing: what the box the
-// keyboard is in holds is checked first, and a refusal stops the save there.
+// 保存, and 是 to the question before closing: what the box the keyboard is
+// in holds is checked first, and a refusal stops the save there.
 bool frmHRSalaryPay::SaveFromToolbar() {
     if (!SaveMayGoOn([this] {
             if (month->Year() != loadedYear_ || month->Month() != loadedMonth_) month->MonthValidate();

@@ -347,15 +347,16 @@ void frmICheckPost::DeleteCheckSheet() {
     ClearCheckPost();
 }
 
-// 保存, and 是 to the question before 新增 or closing: what the box the
-// keyboard is in holds is checked first, and a refusal stops the save there.
+// 保存, and 是 to the question before closing: what the box the keyboard is
+// in holds is checked first, and a refusal stops the save there.
 bool frmICheckPost::SaveFromToolbar() {
-    return SaveMayGoOn([this] {
-               QWidget* active = ActiveControl(this);
-               if (active == kvTxtCheckNo) kvTxtCheckNo_Validate();
-               if (active == kvtCheckMan) kvtCheckMan_Validate();
-           }) &&
-           PostSurplusShortage();
+    if (!SaveMayGoOn([this] {
+            QWidget* active = ActiveControl(this);
+            if (active == kvTxtCheckNo) kvTxtCheckNo_Validate();
+            if (active == kvtCheckMan) kvtCheckMan_Validate();
+        }))
+        return false;
+    return PostSurplusShortage();
 }
 
 void frmICheckPost::kvbGroup_Click(int index) {

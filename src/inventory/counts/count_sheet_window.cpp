@@ -293,16 +293,17 @@ void frmICheck::kvtMan_Validate() {
 // 保存, and 是 to the question before 新增 or closing: what the box the
 // keyboard is in holds is checked first, and a refusal stops the save there.
 bool frmICheck::SaveFromToolbar() {
-    return SaveMayGoOn([this] {
-               QWidget* active = ActiveControl(this);
-               if (active == kvtDate)
-                   kvtDate_Validate();
-               else if (active == kvtStock)
-                   kvtStock_Validate();
-               else if (active == kvtMan)
-                   kvtMan_Validate();
-           }) &&
-           SaveCountSheet();
+    if (!SaveMayGoOn([this] {
+            QWidget* active = ActiveControl(this);
+            if (active == kvtDate)
+                kvtDate_Validate();
+            else if (active == kvtStock)
+                kvtStock_Validate();
+            else if (active == kvtMan)
+                kvtMan_Validate();
+        }))
+        return false;
+    return SaveCountSheet();
 }
 
 void frmICheck::kvbGroup_Click(int index) {
@@ -314,7 +315,6 @@ void frmICheck::kvbGroup_Click(int index) {
             slipparts::Info(EditStateMessage(word));
             return;
         }
-        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
         SaveFromToolbar();
     } else if (word == QStringLiteral("打印")) {
         if (blnEditing) return;

@@ -390,7 +390,6 @@ void frmSCashSale::kvbGroup_Click(int index) {
     if (word == QStringLiteral("新增")) {
         NewCashSale();
     } else if (word == QStringLiteral("保存")) {
-        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
         SaveFromToolbar();
     } else if (word == QStringLiteral("打印")) {
         if (!blnEditing) Print();
