@@ -446,6 +446,14 @@ private slots:
                            QStringLiteral("kvtEman=") + people[2]}
             << QStringLiteral("vsFlgList") << QStringList{QStringLiteral("0=0101001"), QStringLiteral("4=3")}
             << QStringLiteral("kvtMan");
+        QTest::newRow("销售订单") << QStringLiteral("sOrder") << QStringLiteral("frmSOrder")
+                                  << QStringList{QStringLiteral("kvtSaleOrderID=XS9002"),
+                                                 QStringLiteral("kvtDate=2026-12-11"), QStringLiteral("kvtSaleRep=003"),
+                                                 QStringLiteral("kvtCustID=C002")}
+                                  << QStringLiteral("vsF1")
+                                  << QStringList{QStringLiteral("0=0102001"), QStringLiteral("4=1"),
+                                                 QStringLiteral("5=2000")}
+                                  << QStringLiteral("kvtSaleRep");
     }
 
     void yesAtAnEntryWithLines() {
@@ -483,8 +491,8 @@ private slots:
                 return lookup;
             },
             className, &unasked);
-        QVERIFY2(unasked.isEmpty(), qPrintable(QStringLiteral("no question asked at ") + unasked.join(u',')));
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(u'\n')));
+        QVERIFY2(unasked.isEmpty(), qPrintable(QStringLiteral("no question asked at ") + unasked.join(u',')));
     }
 };
 
