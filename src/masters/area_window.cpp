@@ -312,6 +312,16 @@ void frmMArea::AreaDelete() {
     AreaListLoad();
 }
 
+// 保存, and 是 to the question before 新增 or closing: a superior area typed
+// is checked first, and a refusal stops the save there.
+bool frmMArea::SaveFromToolbar() {
+    QWidget* active = ActiveControl(this);
+    if (active && active->objectName().toLower() == u"kvtsuperarea" &&
+        !CheckBeforeSave(kvtSuperArea, [this] { return SuperAreaValidate(); }))
+        return false;
+    return AreaSave();
+}
+
 void frmMArea::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == u"新增") {
@@ -319,7 +329,7 @@ void frmMArea::kvbGroup_Click(int index) {
             const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
             if (answer == ui::vbCancel) return;
             if (answer == ui::vbYes) {
-                AreaSave();
+                SaveFromToolbar();
                 return;
             }
         }
@@ -329,11 +339,7 @@ void frmMArea::kvbGroup_Click(int index) {
             Info(EditStateMessage(QStringLiteral("保存")));
             return;
         }
-        QWidget* active = ActiveControl(this);
-        if (active && active->objectName().toLower() == u"kvtsuperarea" &&
-            !CheckBeforeSave(kvtSuperArea, [this] { return SuperAreaValidate(); }))
-            return;
-        AreaSave();
+        SaveFromToolbar();
     } else if (word == u"删除") {
         if (blnEditing) {
             Info(EditStateMessage(QStringLiteral("删除")));
@@ -378,7 +384,7 @@ void frmMArea::Form_KeyPress(int& keyAscii) {
 void frmMArea::closeEvent(QCloseEvent* event) {
     if (blnEditing && !IsBlank(kvtAreaID->Text()) && !IsBlank(kvtAreaName->text())) {
         const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !AreaSave())) {
+        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveFromToolbar())) {
             event->ignore();
             return;
         }

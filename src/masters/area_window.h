@@ -38,6 +38,7 @@ private:
     void AreaClear();
     void AreaListLoad();
     bool AreaSave();
+    bool SaveFromToolbar();
     void AreaDelete();
     void SuperAreaButton();
     // False when the province typed is not on file (the box is then emptied).

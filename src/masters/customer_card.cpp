@@ -251,7 +251,7 @@ void frmSCustomer::kvbGroup_Click(int index) {
         intButtonIndex = index;
         NewCustomer();
     } else if (word == u"保存") {
-        if (ValidateActiveLookup()) SaveCustomer();
+        SaveFromToolbar();
     } else if (word == u"删除") {
         DeleteCustomer();
     } else if (word == u"修改") {
@@ -265,6 +265,10 @@ void frmSCustomer::kvbGroup_Click(int index) {
         WorkWindow::kvbGroup_Click(index);
     }
 }
+
+// 保存, and 是 to the question before 新增 or closing: the box the keyboard
+// is in is checked first, and a refusal stops the save there.
+bool frmSCustomer::SaveFromToolbar() { return ValidateActiveLookup() && SaveCustomer(); }
 
 bool frmSCustomer::ValidateActiveLookup() {
     QWidget* active = ActiveControl(this);
@@ -288,7 +292,7 @@ void frmSCustomer::NewCustomer() {
         const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
         if (answer == ui::vbCancel) return;
         if (answer == ui::vbYes) {
-            SaveCustomer();
+            SaveFromToolbar();
             return;
         }
     }
@@ -319,7 +323,7 @@ void frmSCustomer::ModifyCustomer() {
 
 void frmSCustomer::closeEvent(QCloseEvent* event) {
     if (blnEditing && !kvtCustID->Text().isEmpty() && !txtCustName->text().isEmpty() &&
-        KeepOpenOnClose(this, [this] { return SaveCustomer(); })) {
+        KeepOpenOnClose(this, [this] { return SaveFromToolbar(); })) {
         // A refused or failed save keeps the window open with the entry.
         event->ignore();
         return;

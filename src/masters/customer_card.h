@@ -91,6 +91,7 @@ private:
     void ModifyCustomer();
     void ClearCustomerCard();
     bool SaveCustomer();
+    bool SaveFromToolbar();
     void DeleteCustomer();
     void LoadCustomerHistory(const QString& mode);
     void FormatHistoryGrid();

@@ -615,10 +615,17 @@ bool frmIinvitem::RunCheckOf(QWidget* control) {
 
 // ---- toolbar, keys, closing ------------------------------------------------------------
 
+// 保存, and 是 to the question before 新增 or closing: a code the box's
+// check refuses is asked again, not saved as emptied.
+bool frmIinvitem::SaveFromToolbar() {
+    QWidget* active = ActiveControl(this);
+    return CheckBeforeSave(active, [this, active] { return RunCheckOf(active); }) && ItemSave();
+}
+
 void frmIinvitem::NewItem() {
     if (blnEditing && !IsBlank(kvtitemid->Text()) && !IsBlank(txtna1->text()) && !IsBlank(kvtTax->Text()) &&
         !IsBlank(kvtPurchaseTax->Text())) {
-        if (KeepsEntry(AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo), [this] { return ItemSave(); }))
+        if (KeepsEntry(AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo), [this] { return SaveFromToolbar(); }))
             return; // the entry stays for the user to put right
     }
     vsT->SetCurrTab(0);
@@ -645,10 +652,7 @@ void frmIinvitem::kvbGroup_Click(int index) {
             ItemFormParts::Info(EditStateMessage(word));
             return;
         }
-        // A code the box's check refuses is asked again, not saved as emptied.
-        QWidget* active = ActiveControl(this);
-        if (!CheckBeforeSave(active, [this, active] { return RunCheckOf(active); })) return;
-        ItemSave();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("修改")) {
         ModifyItem();
     } else if (word == QStringLiteral("删除")) {
@@ -693,7 +697,7 @@ void frmIinvitem::closeEvent(QCloseEvent* event) {
     if (blnEditing && !IsBlank(kvtitemid->Text()) && !IsBlank(txtna1->text()) && !IsBlank(txtUnit->text()) &&
         !IsBlank(kvtkind->Text()) && !IsBlank(kvtTax->Text()) && !IsBlank(kvtPurchaseTax->Text())) {
         const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !ItemSave())) {
+        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveFromToolbar())) {
             event->ignore();
             return;
         }

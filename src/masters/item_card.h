@@ -61,6 +61,7 @@ public:
     void DataRead();
     // True when the item was saved.
     bool ItemSave();
+    bool SaveFromToolbar();
     void ItemDelete();
     void ItemCardClear();
     void ItemDefaultTaxLoad();

@@ -330,11 +330,21 @@ void frmIitemkind::DeleteCategory() {
     FillList();
 }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmIitemkind::SaveFromToolbar() {
+    QWidget* active = ActiveControl(this);
+    // A refused parent is asked again: the category is not saved at the top level in its place.
+    if (active == kvtItem && !CheckBeforeSave(kvtItem, [this] { return ParentLeft(); })) return false;
+    if (active == kvtNo && !SaveMayGoOn([this] { CodeLeft(); })) return false;
+    return SaveCategory();
+}
+
 void frmIitemkind::NewCategory() {
     if (editing_ && !IsBlank(txtName->text()) && !IsBlank(kvtNo->Text())) {
         const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
         if (answer == ui::vbYes)
-            SaveCategory();
+            SaveFromToolbar();
         else if (answer == ui::vbNo)
             ClearEntry();
         return;
@@ -372,11 +382,7 @@ void frmIitemkind::kvbGroup_Click(int index) {
             ItemFormParts::Info(EditStateMessage(word));
             return;
         }
-        QWidget* active = ActiveControl(this);
-        // A refused parent is asked again: the category is not saved at the top level in its place.
-        if (active == kvtItem && !CheckBeforeSave(kvtItem, [this] { return ParentLeft(); })) return;
-        if (active == kvtNo && !SaveMayGoOn([this] { CodeLeft(); })) return;
-        SaveCategory();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("打印")) {
         PrintGrid(QStringLiteral("gitemkind"), ControlTag(this), 1, vsitem);
     } else if (word == QStringLiteral("清除")) {
@@ -394,7 +400,7 @@ void frmIitemkind::closeEvent(QCloseEvent* event) {
     if (editing_ && !kvtNo->Text().isEmpty() && !txtName->text().isEmpty() &&
         OwnPart().size() == GetRuleDigit(rule_, parentLevel_)) {
         const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveCategory())) {
+        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveFromToolbar())) {
             event->ignore();
             return;
         }

@@ -48,6 +48,7 @@ private:
     bool CodeLeft();
     void PickCode();
     bool SaveCategory();
+    bool SaveFromToolbar();
     void DeleteCategory();
     void TakeListRow();
     void ShowParentName();

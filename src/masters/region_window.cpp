@@ -233,7 +233,16 @@ void frmSRegion::GridDoubleClick() {
     RegionListLoad();
 }
 
+// 保存, and 是 to the question before 新增: the superior still in its box is
+// checked as leaving it checks it, and a refusal stops the save there.
+bool frmSRegion::SaveFromToolbar() {
+    if (ActiveControl(this) == kvtSuperRegion && !CheckBeforeSave(kvtSuperRegion, [this] { return SuperValidate(); }))
+        return false;
+    return RegionSave();
+}
+
 bool frmSRegion::RegionSave() {
+
     if (IsBlank(kvtRegionID->Text())) {
         Info(QStringLiteral("地区编号不能为空。"));
         kvtRegionID->setFocus();
@@ -310,7 +319,7 @@ void frmSRegion::kvbGroup_Click(int index) {
         if (!locked && !IsBlank(kvtRegionID->Text()) && !IsBlank(kvtRegionName->text())) {
             if (ui::MsgBox(QStringLiteral("是否保存当前记录？"), int(ui::vbYesNo) | int(ui::vbInformation),
                            QStringLiteral("提示")) == ui::vbYes)
-                RegionSave(); // a refused save keeps the entry, the keyboard where it asks
+                SaveFromToolbar(); // a refused save keeps the entry, the keyboard where it asks
             else
                 NewRegion();
             return;
@@ -319,11 +328,8 @@ void frmSRegion::kvbGroup_Click(int index) {
     } else if (word == u"保存") {
         if (locked) {
             Info(QStringLiteral("锁定状态下不能进行保存"));
-        } else if (ActiveControl(this) == kvtSuperRegion &&
-                   !CheckBeforeSave(kvtSuperRegion, [this] { return SuperValidate(); })) {
-            // The superior still in its box is checked as leaving it checks it.
         } else {
-            RegionSave();
+            SaveFromToolbar();
         }
     } else if (word == u"删除") {
         if (locked)

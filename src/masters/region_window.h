@@ -42,6 +42,7 @@ private:
     void RegionSetState(const QString& stateWord);
     void RegionListLoad();
     bool RegionSave();
+    bool SaveFromToolbar();
     void RegionDelete();
     void SuperButton();
     // False when the superior typed is not on file and its picker gave none.

@@ -254,20 +254,25 @@ void frmPSupplier::LoadOrderHistory(const QString& mode) {
 
 // ---- toolbar, keys and closing -------------------------------------------------
 
+// 保存, and 是 to the question before 新增 or closing: an employee the box
+// refuses is asked again there, not saved as none.
+bool frmPSupplier::SaveFromToolbar() {
+    QWidget* active = ActiveControl(this);
+    if (active && active->objectName().toUpper() == u"KVTMAN" && blnEditing &&
+        !CheckBeforeSave(kvtMan, [this] { return ManValidate(); }))
+        return false;
+    // So is a date that is none, put back to what its box held.
+    for (kvText* date : kvtDate)
+        if (active == date && blnEditing && !PutDateText(date, DateTextOrToday)) return false;
+    return SaveSupplier();
+}
+
 void frmPSupplier::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == u"新增") {
         NewSupplier();
     } else if (word == u"保存") {
-        // An employee the box refuses is asked again there, not saved as none.
-        QWidget* active = ActiveControl(this);
-        if (active && active->objectName().toUpper() == u"KVTMAN" && blnEditing &&
-            !CheckBeforeSave(kvtMan, [this] { return ManValidate(); }))
-            return;
-        // So is a date that is none, put back to what its box held.
-        for (kvText* date : kvtDate)
-            if (active == date && blnEditing && !PutDateText(date, DateTextOrToday)) return;
-        SaveSupplier();
+        SaveFromToolbar();
     } else if (word == u"删除") {
         DeleteSupplier();
     } else if (word == u"清除") {
@@ -316,7 +321,7 @@ void frmPSupplier::AmountFocus(QLineEdit* box, bool in) {
 
 void frmPSupplier::closeEvent(QCloseEvent* event) {
     if (blnEditing && !kvtVendor[0]->Text().isEmpty() && !txtPhone->text().isEmpty() &&
-        !txtVendorName->text().isEmpty() && KeepOpenOnClose(this, [this] { return SaveSupplier(); })) {
+        !txtVendorName->text().isEmpty() && KeepOpenOnClose(this, [this] { return SaveFromToolbar(); })) {
         event->ignore();
         return;
     }
@@ -583,7 +588,7 @@ void frmPSupplier::NewSupplier() {
         const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
         if (answer == ui::vbCancel) return;
         if (answer == ui::vbYes) {
-            SaveSupplier();
+            SaveFromToolbar();
             return;
         }
     }

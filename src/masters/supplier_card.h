@@ -71,6 +71,7 @@ private:
     void ApplyActiveRule();
     void LoadOrderHistory(const QString& mode);
     bool SaveSupplier();
+    bool SaveFromToolbar();
     void ModifySupplier();
     void NewSupplier();
     void DeleteSupplier();

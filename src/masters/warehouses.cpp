@@ -87,6 +87,15 @@ frmIWareHouse::frmIWareHouse(QWidget* parent) : WorkWindow(parent) {
     vsFWare->SetEditable(false);
 }
 
+// 保存, and 是 to the question before 新增 or closing: the keeper typed is
+// looked up as leaving the box looks it up (a name or a code); one no
+// employee is is asked again, not saved as none.
+bool frmIWareHouse::SaveFromToolbar() {
+    if (ActiveControl(this) == kvtPrincipal && !CheckBeforeSave(kvtPrincipal, [this] { return KeeperLeft(); }))
+        return false;
+    return SaveWarehouse();
+}
+
 void frmIWareHouse::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
@@ -96,11 +105,7 @@ void frmIWareHouse::kvbGroup_Click(int index) {
             ItemFormParts::Info(EditStateMessage(word));
             return;
         }
-        // The keeper typed is looked up as leaving the box looks it up (a
-        // name or a code); one no employee is is asked again, not saved as none.
-        if (ActiveControl(this) == kvtPrincipal && !CheckBeforeSave(kvtPrincipal, [this] { return KeeperLeft(); }))
-            return;
-        SaveWarehouse();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("删除")) {
         if (editing_)
             ItemFormParts::Info(EditStateMessage(word));
@@ -206,7 +211,7 @@ void frmIWareHouse::NewWarehouse() {
     if (IsBlank(kvtWareId->Text()) || IsBlank(txtWareHouseName->text())) return;
     const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
     if (answer == ui::vbYes)
-        SaveWarehouse();
+        SaveFromToolbar();
     else if (answer == ui::vbNo)
         ClearWarehouseForm();
 }
@@ -321,7 +326,7 @@ void frmIWareHouse::closeEvent(QCloseEvent* event) {
     if (editing_ && !kvtWareId->Text().isEmpty() && !kvtPrincipal->Text().isEmpty() &&
         !txtWareHouseName->text().isEmpty()) {
         const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveWarehouse())) {
+        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveFromToolbar())) {
             event->ignore();
             return;
         }

@@ -38,6 +38,7 @@ public:
     void EditWarehouse();
     // True when the warehouse was saved.
     bool SaveWarehouse();
+    bool SaveFromToolbar();
     void DeleteWarehouse();
 
     bool IsEditing() const { return editing_; }

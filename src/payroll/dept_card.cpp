@@ -427,6 +427,9 @@ bool frmHDept::DeptSave() {
     // leaving would, and an account refused is asked again, nothing saved.
     if (ActiveControl(this) == kvtDeptAccID && !CheckBeforeSave(kvtDeptAccID, [this] { return AccValidate(); }))
         return false;
+    // A refused superior is asked again: the department is not saved at the top level in its place.
+    if (ActiveControl(this) == kvtSuperDept && !CheckBeforeSave(kvtSuperDept, [this] { return SuperValidate(); }))
+        return false;
     DeptCard card;
     card.name = txtDeptName->text();
     card.code = kvtDeptID->Text();
@@ -508,9 +511,6 @@ void frmHDept::kvbGroup_Click(int index) {
             P::Info(EditStateMessage(word));
             return;
         }
-        // A refused superior is asked again: the department is not saved at the top level in its place.
-        if (ActiveControl(this) == kvtSuperDept && !CheckBeforeSave(kvtSuperDept, [this] { return SuperValidate(); }))
-            return;
         DeptSave();
     } else if (word == u"删除") {
         if (!blnLocked) {

@@ -74,6 +74,16 @@ frmHEmpSalary::frmHEmpSalary(QWidget* parent) : WorkWindow(parent) {
     EmpItemGridSetup();
 }
 
+// 保存, and 是 to the question before closing: what the box the keyboard is
+// in holds is checked first, and a refusal stops the save there.
+bool frmHEmpSalary::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            if (ActiveControl(this) == kvtEmpID) EmpIDValidate();
+        }))
+        return false;
+    return EmpAffirmSave();
+}
+
 void frmHEmpSalary::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("保存")) {
@@ -82,11 +92,7 @@ void frmHEmpSalary::kvbGroup_Click(int index) {
             return;
         }
         // A code of nobody is asked again there: nothing is saved under it.
-        if (!SaveMayGoOn([this] {
-                if (ActiveControl(this) == kvtEmpID) EmpIDValidate();
-            }))
-            return;
-        EmpAffirmSave();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("删除")) {
         if (blnEditing)
             P::Info(EditStateMessage(word));
@@ -311,7 +317,7 @@ void frmHEmpSalary::closeEvent(QCloseEvent* event) {
             return;
         }
         // A refused or failed save keeps the window open with the entry.
-        if (answer == ui::vbYes && !EmpAffirmSave()) {
+        if (answer == ui::vbYes && !SaveFromToolbar()) {
             event->ignore();
             return;
         }

@@ -26,6 +26,7 @@ public:
     void EmpItemGridSetup();
     // True when saved.
     bool EmpAffirmSave();
+    bool SaveFromToolbar();
     void EmpAffirmDelete();
     void EmpAffirmClear();
 

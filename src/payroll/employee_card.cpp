@@ -139,12 +139,29 @@ frmGEmp::frmGEmp(QWidget* parent) : WorkWindow(parent) {
     EmpCardClear();
 }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmGEmp::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            QWidget* active = ActiveControl(this);
+            if (active == kvtEmpType)
+                EmpTypeCheck();
+            else if (active == kvTDept)
+                DeptCheck();
+            else if (active == kvtBirthDay || active == kvtDateBeginWork || active == kvtDateEntry ||
+                     active == kvtDateLeave)
+                DateCheck(static_cast<kvText*>(active));
+        }))
+        return false;
+    return DataSave();
+}
+
 void frmGEmp::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (blnEditing && !kvtEmpID->Text().trimmed().isEmpty() && !TxtUniformID->text().trimmed().isEmpty() &&
             !kvtEmpType->Text().trimmed().isEmpty() &&
-            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return DataSave(); }))
+            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return SaveFromToolbar(); }))
             return; // the entry stays when its save is refused
         EmpCardClear();
     } else if (word == QStringLiteral("保存")) {
@@ -152,19 +169,7 @@ void frmGEmp::kvbGroup_Click(int index) {
             P::Info(EditStateMessage(word));
             return;
         }
-        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
-        if (!SaveMayGoOn([this] {
-                QWidget* active = ActiveControl(this);
-                if (active == kvtEmpType)
-                    EmpTypeCheck();
-                else if (active == kvTDept)
-                    DeptCheck();
-                else if (active == kvtBirthDay || active == kvtDateBeginWork || active == kvtDateEntry ||
-                         active == kvtDateLeave)
-                    DateCheck(static_cast<kvText*>(active));
-            }))
-            return;
-        DataSave();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("删除")) {
         if (blnEditing) {
             P::Info(EditStateMessage(word));
@@ -428,7 +433,7 @@ void frmGEmp::closeEvent(QCloseEvent* event) {
             return;
         }
         // A refused or failed save keeps the window open with the entry.
-        if (answer == ui::vbYes && !DataSave()) {
+        if (answer == ui::vbYes && !SaveFromToolbar()) {
             event->ignore();
             return;
         }

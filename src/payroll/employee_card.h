@@ -50,6 +50,7 @@ public:
     void EmpCardClear();
     // True when the employee was saved.
     bool DataSave();
+    bool SaveFromToolbar();
     void DataDelete(const QString& code);
 
     bool IsEditing() const { return blnEditing; }

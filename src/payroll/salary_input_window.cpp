@@ -428,20 +428,24 @@ bool frmHSalaryInput::MaySave() {
     return true;
 }
 
+// 保存, and 是 to the question before closing: what the box the keyboard is
+// in holds is checked first, and a refusal stops the save there.
+bool frmHSalaryInput::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            QWidget* active = ActiveControl(this);
+            if (active == kvTDept) DeptLeft();
+            if (active == kvTPeriod) MonthLeft();
+        }))
+        return false;
+    return MaySave() && SalarySave();
+}
+
 void frmHSalaryInput::kvbGroup_Click(int index) {
     // A calculation in progress lets pending events through; the toolbar waits for it.
     if (calculating_) return;
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("保存")) {
-        if (!SaveMayGoOn([this] {
-                QWidget* active = ActiveControl(this);
-                if (active == kvTDept) DeptLeft();
-                if (active == kvTPeriod) MonthLeft();
-            }))
-            return;
-        if (!MaySave()) return;
-        SalarySave();
-        blnEditing = true;
+        if (SaveFromToolbar()) blnEditing = true;
     } else if (word == QStringLiteral("删除")) {
         if (!blnNotPaid) {
             P::Info(SalaryPaidRefusal(QStringLiteral("删除")));
@@ -660,7 +664,7 @@ void frmHSalaryInput::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes && (!MaySave() || !SalarySave())) {
+        if (answer == ui::vbYes && !SaveFromToolbar()) {
             event->ignore();
             return;
         }

@@ -37,6 +37,7 @@ public:
     void SalaryLoad();
     // True when the sheet was stored.
     bool SalarySave();
+    bool SaveFromToolbar();
     void SalaryDelete();
     void SalaryCalcAll();
     void StandingValuesFill();

@@ -274,11 +274,29 @@ frmHEmpSalaryItem::frmHEmpSalaryItem(QWidget* parent) : WorkWindow(parent) {
         w->setEnabled(false);
 }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmHEmpSalaryItem::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            QWidget* active = ActiveControl(this);
+            if (active == kvtItemProperty)
+                PropertyCheck();
+            else if (active == kvtEmpType)
+                EmpTypeCheck();
+            else if (active == kvtSalaryItem1 || active == kvtSalaryItem3)
+                RateBaseCheck(static_cast<kvText*>(active));
+            else if (active == kvtIncomeTax)
+                IncomeTaxCheck();
+        }))
+        return false;
+    return SalaryItemSave();
+}
+
 void frmHEmpSalaryItem::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (blnEditing && !IsBlank(kvtSalaryID->Text()) && !IsBlank(TxtSalaryName->text()) &&
-            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return SalaryItemSave(); }))
+            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return SaveFromToolbar(); }))
             return; // the entry stays when its save is refused
         SalaryItemClear();
     } else if (word == QStringLiteral("保存")) {
@@ -286,20 +304,7 @@ void frmHEmpSalaryItem::kvbGroup_Click(int index) {
             P::Info(EditStateMessage(word));
             return;
         }
-        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
-        if (!SaveMayGoOn([this] {
-                QWidget* active = ActiveControl(this);
-                if (active == kvtItemProperty)
-                    PropertyCheck();
-                else if (active == kvtEmpType)
-                    EmpTypeCheck();
-                else if (active == kvtSalaryItem1 || active == kvtSalaryItem3)
-                    RateBaseCheck(static_cast<kvText*>(active));
-                else if (active == kvtIncomeTax)
-                    IncomeTaxCheck();
-            }))
-            return;
-        SalaryItemSave();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("删除")) {
         if (blnEditing)
             P::Info(EditStateMessage(word));
@@ -809,7 +814,7 @@ void frmHEmpSalaryItem::closeEvent(QCloseEvent* event) {
             return;
         }
         // A refused or failed save keeps the window open with the entry.
-        if (answer == ui::vbYes && !SalaryItemSave()) {
+        if (answer == ui::vbYes && !SaveFromToolbar()) {
             event->ignore();
             return;
         }

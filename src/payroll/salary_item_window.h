@@ -77,6 +77,7 @@ public:
     void SalaryItemClear();
     // True when the item was saved.
     bool SalaryItemSave();
+    bool SaveFromToolbar();
     void SalaryItemDelete();
     void SalaryItemEdit();
     void MoveUp();

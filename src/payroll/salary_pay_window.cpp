@@ -253,17 +253,23 @@ bool frmHRSalaryPay::PaymentMarksSave() {
     return true;
 }
 
+// 保存, and 是 to the question before closing: what the box the keyboard is
+// in holds is checked first, and a refusal stops the save there.
+bool frmHRSalaryPay::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            if (month->Year() != loadedYear_ || month->Month() != loadedMonth_) month->MonthValidate();
+        }))
+        return false;
+    return PaymentMarksSave();
+}
+
 void frmHRSalaryPay::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("保存")) {
         // Marks go on the month shown: a month typed and not left is loaded
         // first. The month shown is not loaded again: the marks confirm what
         // the payer saw, and the save refuses a month changed since.
-        if (!SaveMayGoOn([this] {
-                if (month->Year() != loadedYear_ || month->Month() != loadedMonth_) month->MonthValidate();
-            }))
-            return;
-        PaymentMarksSave();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("打印")) {
         vsFGSalary->SetColHidden(0, true);
         PrintGrid(QStringLiteral("2007"), ControlTag(this), 1, vsFGSalary, 0, 0, QString(), 0, QString(), QString(),
@@ -286,11 +292,11 @@ void frmHRSalaryPay::Form_KeyPress(int& keyAscii) {
 void frmHRSalaryPay::closeEvent(QCloseEvent* event) {
     if (blnPayPending) {
         const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel) {
+        // A refused or failed save keeps the window open with the marks.
+        if (KeepsEntry(answer, [this] { return SaveFromToolbar(); })) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes) PaymentMarksSave();
     }
     WorkWindow::closeEvent(event);
 }

@@ -28,6 +28,7 @@ public:
     void SalaryValuesLoad();
     // True when the marks were stored.
     bool PaymentMarksSave();
+    bool SaveFromToolbar();
     bool PayPending() const { return blnPayPending; }
 
 protected:

@@ -333,6 +333,17 @@ void frmHSalaryVerify::OpenEmployee() {
 
 // ---- toolbar -----------------------------------------------------------------------
 
+// 保存, and 是 to the question before closing: what the box the keyboard is
+// in holds is checked first, and a refusal stops the save there.
+bool frmHSalaryVerify::SaveFromToolbar() {
+    if (vsFGSalary->IsEditing() && !vsFGSalary->FinishEditing()) return false;
+    if (!SaveMayGoOn([this] {
+            if (ActiveControl(this) == kvTDept) DeptValidate();
+        }))
+        return false;
+    return VerifySave();
+}
+
 void frmHSalaryVerify::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("保存")) {
@@ -340,12 +351,7 @@ void frmHSalaryVerify::kvbGroup_Click(int index) {
             P::Info(EditStateMessage(word));
             return;
         }
-        if (vsFGSalary->IsEditing() && !vsFGSalary->FinishEditing()) return;
-        if (!SaveMayGoOn([this] {
-                if (ActiveControl(this) == kvTDept) DeptValidate();
-            }))
-            return;
-        VerifySave();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("删除")) {
         if (blnEditing)
             P::Info(EditStateMessage(word));
@@ -394,7 +400,7 @@ void frmHSalaryVerify::closeEvent(QCloseEvent* event) {
             return;
         }
         // A failed save keeps the window open with the entry.
-        if (answer == ui::vbYes && !VerifySave()) {
+        if (answer == ui::vbYes && !SaveFromToolbar()) {
             event->ignore();
             return;
         }

@@ -31,6 +31,7 @@ public:
     void VerifyAmountsLoad();
     // True when saved.
     bool VerifySave();
+    bool SaveFromToolbar();
     void VerifyDelete();
     // The double click: the row's employee in frmHEmpSalary, then this window closes.
     void OpenEmployee();

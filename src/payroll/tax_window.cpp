@@ -156,11 +156,23 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
     TaxTypeListLoad();
 }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmMTax2::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            if (ActiveControl(this) == kvtTaxBureau) BureauCheck();
+        }))
+        return false;
+    // A bound being typed is taken in first, with its check.
+    if (vsF->IsEditing() && !vsF->FinishEditing()) return false;
+    return TaxTypeSave();
+}
+
 void frmMTax2::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (editing_ && FieldsFilled() &&
-            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return TaxTypeSave(); }))
+            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return SaveFromToolbar(); }))
             return; // the entry stays when its save is refused
         TaxFormClear();
         txtTaxName->setFocus();
@@ -169,13 +181,7 @@ void frmMTax2::kvbGroup_Click(int index) {
             P::Info(EditStateMessage(word));
             return;
         }
-        if (!SaveMayGoOn([this] {
-                if (ActiveControl(this) == kvtTaxBureau) BureauCheck();
-            }))
-            return;
-        // A bound being typed is taken in first, with its check.
-        if (vsF->IsEditing() && !vsF->FinishEditing()) return;
-        TaxTypeSave();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("删除")) {
         if (editing_) {
             P::Info(EditStateMessage(word));
@@ -426,7 +432,7 @@ void frmMTax2::closeEvent(QCloseEvent* event) {
             return;
         }
         // A refused or failed save keeps the window open with the entry.
-        if (answer == ui::vbYes && !TaxTypeSave()) {
+        if (answer == ui::vbYes && !SaveFromToolbar()) {
             event->ignore();
             return;
         }

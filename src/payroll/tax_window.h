@@ -33,6 +33,7 @@ public:
     void TaxTypeListLoad();
     // True when saved.
     bool TaxTypeSave();
+    bool SaveFromToolbar();
     void TaxTypeDelete();
 
     bool IsEditing() const { return editing_; }

@@ -250,6 +250,12 @@ bool frmMMyInfo::SaveMyInfo() {
     return true;
 }
 
+// 保存, and 是 to the question before closing: a tax item refused in the box
+// the keyboard is in stops the save there.
+bool frmMMyInfo::SaveFromToolbar() {
+    return SaveMayGoOn([this] { ResolveFocusedTax(); }) && SaveMyInfo();
+}
+
 void frmMMyInfo::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == u"保存") {
@@ -257,9 +263,7 @@ void frmMMyInfo::kvbGroup_Click(int index) {
             SysInfo(EditStateMessage(word));
             return;
         }
-        // A tax item refused in the box the keyboard is in stops the save there.
-        if (!SaveMayGoOn([this] { ResolveFocusedTax(); })) return;
-        SaveMyInfo();
+        SaveFromToolbar();
     } else if (word == u"修改") {
         EditMyInfo();
     } else {
@@ -291,12 +295,10 @@ void frmMMyInfo::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes) {
-            ResolveFocusedTax();
-            if (!SaveMyInfo()) {
-                event->ignore();
-                return;
-            }
+        // A refused or failed save keeps the window open with the entry.
+        if (answer == ui::vbYes && !SaveFromToolbar()) {
+            event->ignore();
+            return;
         }
     }
     WorkWindow::closeEvent(event);

@@ -41,6 +41,7 @@ public:
 
     void LoadMyInfo();
     bool SaveMyInfo();
+    bool SaveFromToolbar();
     void EditMyInfo();
     void PickDefaultTax(kvText* field, QLabel* rateLabel);
     void ResolveDefaultTax(kvText* field, QLabel* rateLabel);

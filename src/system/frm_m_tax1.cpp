@@ -359,11 +359,23 @@ void frmMTax1::PickAcc() {
     lblAccName->setText(gPopResult.value(2).toString());
 }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmMTax1::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            QWidget* active = ActiveControl(this);
+            if (active == kvtTaxBureau) BureauLeft();
+            if (active == kvtAcc) AccLeft();
+        }))
+        return false;
+    return TaxItemSave();
+}
+
 void frmMTax1::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == u"新增") {
         if (editing_ && TaxItemComplete()) {
-            if (KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return TaxItemSave(); }))
+            if (KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return SaveFromToolbar(); }))
                 return; // a refused or failed save keeps the entry
         }
         TaxItemNew();
@@ -372,13 +384,7 @@ void frmMTax1::kvbGroup_Click(int index) {
             SysInfo(EditStateMessage(word));
             return;
         }
-        if (!SaveMayGoOn([this] {
-                QWidget* active = ActiveControl(this);
-                if (active == kvtTaxBureau) BureauLeft();
-                if (active == kvtAcc) AccLeft();
-            }))
-            return;
-        TaxItemSave();
+        SaveFromToolbar();
     } else if (word == u"删除") {
         if (editing_) {
             SysInfo(EditStateMessage(word));
@@ -423,7 +429,7 @@ void frmMTax1::Form_KeyPress(int& keyAscii) {
 void frmMTax1::closeEvent(QCloseEvent* event) {
     if (editing_ && TaxItemComplete()) {
         const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !TaxItemSave())) {
+        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveFromToolbar())) {
             event->ignore();
             return;
         }

@@ -39,6 +39,7 @@ public:
     bool TaxItemComplete() const;
     bool TaxItemCheck();
     bool TaxItemSave();
+    bool SaveFromToolbar();
     void TaxItemDelete();
     void TaxItemLoad(const QString& code);
     void TaxListLoad();

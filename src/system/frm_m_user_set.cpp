@@ -399,6 +399,17 @@ bool frmMUserSet::ModifyUser(const QString& name) {
     }
 }
 
+// 保存, and 是 to the question before 新增 or closing: an employee's code
+// typed and not yet left is looked up first, so the save stores the employee
+// shown; a code of no one stops it there.
+void frmMUserSet::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            if (ActiveControl(this) == kvEmpID) EmployeeLeft();
+        }))
+        return;
+    SaveWord();
+}
+
 void frmMUserSet::SaveWord() {
     const QString name = txtUserName->text().trimmed();
     if (name.isEmpty()) {
@@ -461,19 +472,13 @@ void frmMUserSet::kvbGroup_Click(int index) {
             const int answer = AskSaveEntry(this, word, ui::vbYesNo);
             if (answer == ui::vbCancel) return;
             if (answer == ui::vbYes) {
-                SaveWord();
+                SaveFromToolbar();
                 return;
             }
         }
         StartNewEntry();
     } else if (word == u"保存") {
-        // An employee's code typed and not yet left is looked up first, so
-        // the save stores the employee shown; a code of no one stops it there.
-        if (!SaveMayGoOn([this] {
-                if (ActiveControl(this) == kvEmpID) EmployeeLeft();
-            }))
-            return;
-        SaveWord();
+        SaveFromToolbar();
     } else if (word == u"删除") {
         const QString name = txtUserName->text().trimmed();
         if (editing_) {
@@ -639,7 +644,7 @@ void frmMUserSet::closeEvent(QCloseEvent* event) {
             return;
         }
         if (answer == ui::vbYes) {
-            SaveWord();
+            SaveFromToolbar();
             // A refused or failed save keeps the window open with the entry.
             if (!txtUserName->text().trimmed().isEmpty()) {
                 event->ignore();

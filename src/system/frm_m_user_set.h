@@ -55,6 +55,7 @@ private:
     void DeleteUser();
     void ClearUserWindow();
     void SaveWord();
+    void SaveFromToolbar();
     void StartNewEntry();
     void SetGridEditableByState();
     void FillGrid(const QVector<RightsRow>& rows);

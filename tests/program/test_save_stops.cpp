@@ -22,8 +22,11 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -124,6 +127,21 @@ QList<kvText*> LookupBoxes(QWidget* window) {
     return out;
 }
 
+// Every other empty box of the window a person can type into given a
+// text, as set and not checked (the keyboard stays where it is, nothing is
+// left), so that the window holds an entry the question before 新增 or
+// closing asks about.
+void FillOthers(QWidget* window, kvText* except) {
+    for (QWidget* w : FormControls(window)) {
+        if (w == except || !w->isVisible() || !w->isEnabled()) continue;
+        if (auto* lookup = qobject_cast<kvText*>(w)) {
+            if (!lookup->Locked() && lookup->Text().isEmpty()) lookup->SetText(QStringLiteral("1"));
+        } else if (auto* line = qobject_cast<QLineEdit*>(w); line && !line->isReadOnly() && line->text().isEmpty()) {
+            line->setText(QStringLiteral("1"));
+        }
+    }
+}
+
 // What a box shows once its check ran on what was typed, and what was said.
 struct Outcome {
     bool refused = false;
@@ -134,6 +152,88 @@ struct Outcome {
 
 // A text a box holds nothing for: letters and digits no code of the sample book is.
 const QString kNoSuch = QStringLiteral("ZQ97");
+
+// The window open holding an entry (enter: the entry made and a code of
+// nothing typed into a lookup box, the box returned; nullptr: none), then
+// Ctrl+S; and then, each on the window opened anew, 新增 (Ctrl+N) and
+// closing, the question before them answered 是. 是 saves as 保存 does:
+// what 保存 says is said (before the question or after it), nothing is
+// written, and the window stays open with the entry, the keyboard where 保存
+// leaves it. Returns the faults, named by name; a path that asks no question
+// (no entry the window holds) is added to unasked.
+QStringList YesSavesAsSaveDoes(TestBook& book, const std::function<QWidget*()>& open,
+                               const std::function<kvText*(QWidget*)>& enter, const QString& name,
+                               QStringList* unasked) {
+    struct Pressed {
+        bool asked = true;
+        QStringList said, wrote;
+        QString shown, keyboard;
+        bool open = false;
+    };
+    QStringList faults;
+    std::optional<Pressed> bySave;
+    for (const QString& path : {QStringLiteral("保存"), QStringLiteral("新增"), QStringLiteral("closing")}) {
+        BookSnapshot unsaved(book.Conn());
+        QWidget* win = open();
+        if (!win) break;
+        const QPointer<kvText> typed(enter(win));
+        if (!typed) {
+            CloseAll(win);
+            break;
+        }
+        const QPointer<QWidget> kept(win);
+        Pressed got;
+        {
+            // Only the question the press asks is answered 是.
+            UiScript yes;
+            yes.SetFailOnUnexpected(false);
+            yes.SetModalsTakeKeyboard(true);
+            if (path == u"保存") {
+                drive::Hit(win, Qt::Key_S, Qt::ControlModifier);
+            } else {
+                yes.ExpectMessage(QStringLiteral("尚未保存"), ui::vbYes);
+                if (path == u"closing")
+                    win->close();
+                else
+                    drive::Hit(win, Qt::Key_N, Qt::ControlModifier);
+            }
+            Settle();
+            got.asked = yes.Pending() == 0;
+            // What is said, whether before the question (a closing that
+            // checks the box first) or after it.
+            for (QString said : yes.Unexpected())
+                got.said << said.remove(QRegularExpression(QStringLiteral(" \\(expected message \"[^\"]*\"\\)$")));
+        }
+        got.wrote = unsaved.Changes();
+        got.open = kept && kept->isVisible();
+        got.keyboard = got.open ? drive::FocusName(win) : QString();
+        got.shown = typed ? typed->Text() : QString();
+        if (kept) CloseAll(win);
+        if (path == u"保存") {
+            // A save 保存 makes is no stop of it to compare with.
+            if (!got.wrote.isEmpty()) break;
+            bySave = got;
+            continue;
+        }
+        if (!got.asked) {
+            *unasked << name + u' ' + path;
+            continue;
+        }
+        QStringList bad;
+        if (got.said != bySave->said)
+            bad << QStringLiteral("said %1, 保存 said %2").arg(got.said.join(u'|'), bySave->said.join(u'|'));
+        if (!got.wrote.isEmpty()) bad << QStringLiteral("wrote ") + got.wrote.join(u'|');
+        if (!got.open)
+            bad << QStringLiteral("window closed");
+        else if (got.keyboard != bySave->keyboard)
+            bad << QStringLiteral("keyboard in %1, 保存 left it in %2").arg(got.keyboard, bySave->keyboard);
+        else if (got.shown != bySave->shown)
+            bad << QStringLiteral("shows \"%1\", 保存 left \"%2\"").arg(got.shown, bySave->shown);
+        if (!bad.isEmpty())
+            faults << name + QStringLiteral(" 是 at ") + path + QStringLiteral(": ") + bad.join(QStringLiteral("; "));
+    }
+    return faults;
+}
 
 } // namespace
 
@@ -242,6 +342,8 @@ private slots:
         const int count = int(LookupBoxes(w).size());
         CloseAll(w);
         QStringList faults;
+        // Where typing the code left no entry that the question asks about.
+        QStringList unasked;
         int tried = 0;
         for (int i = 0; i < count; ++i) {
             // Typed, then the box left by Tab: whether its check refuses.
@@ -294,9 +396,103 @@ private slots:
                 wrong << QStringLiteral("shows \"%1\", leaving showed \"%2\"").arg(saved.shown, left.shown);
             if (!wrong.isEmpty()) faults << name + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
             CloseAll(saved.window);
+            // The same code of nothing typed into a window holding an entry:
+            // 是 to the question before 新增 or closing saves as 保存 does.
+            faults << YesSavesAsSaveDoes(
+                book, [&] { return OpenToSave(menuKey, className); },
+                [&](QWidget* win) -> kvText* {
+                    const QList<kvText*> boxes = LookupBoxes(win);
+                    if (i >= boxes.size()) return nullptr;
+                    drive::Type(boxes.at(i), kNoSuch);
+                    Settle();
+                    FillOthers(win, boxes.at(i));
+                    return boxes.at(i);
+                },
+                name, &unasked);
         }
+        if (!unasked.isEmpty()) qInfo("no question asked at %s", qPrintable(unasked.join(QStringLiteral(", "))));
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(u'\n')));
         if (!tried) QSKIP("no lookup box refuses a code of nothing");
+    }
+    // Windows whose entry is asked about only with lines typed: the header
+    // and a line typed as a person types them, then a code of nothing typed
+    // into a lookup box of the header (box), and 保存, 新增 or closing.
+    void yesAtAnEntryWithLines_data() {
+        QTest::addColumn<QString>("menuKey");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QStringList>("header"); // box=text, typed in order
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QStringList>("line"); // column=text
+        QTest::addColumn<QString>("box");
+        const QString people[] = {QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")};
+        QTest::newRow("入库单") << QStringLiteral("iIn") << QStringLiteral("frmIIn")
+                                << QStringList{QStringLiteral("txtinno=RK9"),
+                                               QStringLiteral("kvtType=8"),
+                                               QStringLiteral("kvtDate=2026-12-10"),
+                                               QStringLiteral("kvtStock=02"),
+                                               QStringLiteral("kvTDept=02"),
+                                               QStringLiteral("kvtVerifier=") + people[0],
+                                               QStringLiteral("kvtRegister=") + people[1],
+                                               QStringLiteral("kvtReceiver=") + people[2]}
+                                << QStringLiteral("vsinhouse")
+                                << QStringList{QStringLiteral("0=0101001"), QStringLiteral("4=5"),
+                                               QStringLiteral("5=2000")}
+                                << QStringLiteral("kvtVerifier");
+        QTest::newRow("出库单")
+            << QStringLiteral("iOut") << QStringLiteral("frmIOut")
+            << QStringList{QStringLiteral("txtoutno=CK7"),         QStringLiteral("kvtType=2"),
+                           QStringLiteral("kvtDate=2026-12-10"),   QStringLiteral("kvTDept=02"),
+                           QStringLiteral("kvtIman=") + people[0], QStringLiteral("kvtMan=") + people[1],
+                           QStringLiteral("kvtEman=") + people[2]}
+            << QStringLiteral("vsFlgList") << QStringList{QStringLiteral("0=0101001"), QStringLiteral("4=3")}
+            << QStringLiteral("kvtMan");
+        QTest::newRow("销售订单") << QStringLiteral("sOrder") << QStringLiteral("frmSOrder")
+                                  << QStringList{QStringLiteral("kvtSaleOrderID=XS9002"),
+                                                 QStringLiteral("kvtDate=2026-12-11"), QStringLiteral("kvtSaleRep=003"),
+                                                 QStringLiteral("kvtCustID=C002")}
+                                  << QStringLiteral("vsF1")
+                                  << QStringList{QStringLiteral("0=0102001"), QStringLiteral("4=1"),
+                                                 QStringLiteral("5=2000")}
+                                  << QStringLiteral("kvtSaleRep");
+    }
+
+    void yesAtAnEntryWithLines() {
+        QFETCH(QString, menuKey);
+        QFETCH(QString, className);
+        QFETCH(QStringList, header);
+        QFETCH(QString, grid);
+        QFETCH(QStringList, line);
+        QFETCH(QString, box);
+        TestBook book(TestBook::Sample);
+        book.LoginAs();
+        LoadBookSettings();
+        LoadCurrentPeriod();
+        UiScript ui;
+        ui.SetFailOnUnexpected(false);
+        ui.SetModalsTakeKeyboard(true);
+        QStringList unasked;
+        const QStringList faults = YesSavesAsSaveDoes(
+            book, [&] { return OpenToSave(menuKey, className); },
+            [&](QWidget* win) -> kvText* {
+                for (const QString& typed : header) {
+                    const int at = int(typed.indexOf(u'='));
+                    drive::Type(win, typed.left(at), typed.mid(at + 1));
+                    Settle();
+                }
+                auto* lines = drive::Find<FlexGrid>(win, grid);
+                for (const QString& typed : line) {
+                    const int at = int(typed.indexOf(u'='));
+                    drive::TypeCell(lines, 1, typed.left(at).toInt(), typed.mid(at + 1));
+                    Settle();
+                }
+                auto* lookup = drive::Find<kvText>(win, box);
+                drive::Type(lookup, kNoSuch);
+                Settle();
+                return lookup;
+            },
+            className, &unasked);
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(u'\n')));
+        QVERIFY2(unasked.isEmpty(), qPrintable(QStringLiteral("no question asked at ") + unasked.join(u',')));
     }
 };
 

@@ -26,6 +26,23 @@ namespace {
 // that leaving is no person's and runs no check.
 bool asking = false;
 
+// A save's own check of the box the keyboard is in is running: the box is
+// where the person is, even where a question just answered (是 to saving
+// before 新增 or closing) has not yet handed the keyboard back to its
+// window, so a date it refuses is asked again there as 保存 asks it.
+bool checkingForSave = false;
+
+class CheckingForSave {
+public:
+    CheckingForSave() : was_(checkingForSave) { checkingForSave = true; }
+    ~CheckingForSave() { checkingForSave = was_; }
+    CheckingForSave(const CheckingForSave&) = delete;
+    CheckingForSave& operator=(const CheckingForSave&) = delete;
+
+private:
+    bool was_;
+};
+
 void BackTo(QWidget* box) {
     if (!box->isVisible() || !box->isEnabled()) return;
     QWidget* target = box;
@@ -222,6 +239,7 @@ void CheckOnLeaving(QWidget* form, kvText* box, std::function<bool()> check) {
 
 bool CheckBeforeSave(QWidget* box, const std::function<bool()>& check) {
     const RefusalTold told(box);
+    const CheckingForSave checking;
     if (check()) return true;
     told.Tell();
     AskAgain(box);
@@ -230,6 +248,7 @@ bool CheckBeforeSave(QWidget* box, const std::function<bool()>& check) {
 
 bool SaveMayGoOn(const std::function<void()>& check) {
     const RefusalWatch refusal;
+    const CheckingForSave checking;
     if (check) check();
     return !refusal.Refused();
 }
@@ -292,8 +311,10 @@ bool PutDateText(QWidget* box, QString (*put)(const QString&)) {
     // Asked again only where the keyboard stays in the box's own work
     // window: a picker or a message that took it gives it back to the box
     // itself, and another work window the person went to keeps it. The moves
-    // of asking another box again run no check.
+    // of asking another box again run no check. A save's own check runs
+    // where the person is: the box is asked again.
     QWidget* now = QApplication::focusWidget();
-    if (!asking && now && WorkWindowOf(now) == WorkWindowOf(box)) AskAgain(box);
+    if (!asking && (checkingForSave || (now && WorkWindowOf(now) == WorkWindowOf(box)))) AskAgain(box);
+
     return false;
 }

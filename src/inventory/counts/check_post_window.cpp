@@ -347,6 +347,18 @@ void frmICheckPost::DeleteCheckSheet() {
     ClearCheckPost();
 }
 
+// 保存, and 是 to the question before closing: what the box the keyboard is
+// in holds is checked first, and a refusal stops the save there.
+bool frmICheckPost::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            QWidget* active = ActiveControl(this);
+            if (active == kvTxtCheckNo) kvTxtCheckNo_Validate();
+            if (active == kvtCheckMan) kvtCheckMan_Validate();
+        }))
+        return false;
+    return PostSurplusShortage();
+}
+
 void frmICheckPost::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增") || word == QStringLiteral("清除")) {
@@ -360,13 +372,7 @@ void frmICheckPost::kvbGroup_Click(int index) {
             slipparts::Info(EditStateMessage(word));
             return;
         }
-        if (!SaveMayGoOn([this] {
-                QWidget* active = ActiveControl(this);
-                if (active == kvTxtCheckNo) kvTxtCheckNo_Validate();
-                if (active == kvtCheckMan) kvtCheckMan_Validate();
-            }))
-            return;
-        PostSurplusShortage();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("打印")) {
         // The "$" before the maker opens an empty first foot piece: 13 pieces.
         const QString header = QStringLiteral("盘点单号：|") + kvTxtCheckNo->Text() + QStringLiteral("|盘点日期:|") +
@@ -395,7 +401,7 @@ void frmICheckPost::Form_KeyPress(int& keyAscii) {
 void frmICheckPost::closeEvent(QCloseEvent* event) {
     // A refused or failed post keeps the window open with its entries.
     const bool pending = !IsBlank(ControlTag(kvtCheckMan)) && !IsBlank(kvTxtCheckNo->Text()) && blnProcessing;
-    if (slipparts::KeepOpen(this, pending, [this] { return PostSurplusShortage(); })) {
+    if (slipparts::KeepOpen(this, pending, [this] { return SaveFromToolbar(); })) {
         event->ignore();
         return;
     }

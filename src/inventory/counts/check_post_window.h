@@ -41,6 +41,7 @@ public:
     void FormatPostGrid();
     void BlankZeroPostQty();
     bool PostSurplusShortage();
+    bool SaveFromToolbar();
     void DeleteCheckSheet();
     void kvTxtCheckNo_Validate();
     void kvtCheckMan_Validate();

@@ -290,6 +290,22 @@ void frmICheck::kvtMan_Validate() {
 
 // ---- Toolbar and save -------------------------------------------------------------
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmICheck::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            QWidget* active = ActiveControl(this);
+            if (active == kvtDate)
+                kvtDate_Validate();
+            else if (active == kvtStock)
+                kvtStock_Validate();
+            else if (active == kvtMan)
+                kvtMan_Validate();
+        }))
+        return false;
+    return SaveCountSheet();
+}
+
 void frmICheck::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增") || word == QStringLiteral("清除")) {
@@ -299,18 +315,7 @@ void frmICheck::kvbGroup_Click(int index) {
             slipparts::Info(EditStateMessage(word));
             return;
         }
-        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
-        if (!SaveMayGoOn([this] {
-                QWidget* active = ActiveControl(this);
-                if (active == kvtDate)
-                    kvtDate_Validate();
-                else if (active == kvtStock)
-                    kvtStock_Validate();
-                else if (active == kvtMan)
-                    kvtMan_Validate();
-            }))
-            return;
-        SaveCountSheet();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("打印")) {
         if (blnEditing) return;
         const QString header = QStringLiteral("盘点单号:|") + txtCheckNo->Text() + QStringLiteral("|盘点日期:|") +
@@ -582,7 +587,7 @@ void frmICheck::Form_KeyPress(int& keyAscii) {
 void frmICheck::closeEvent(QCloseEvent* event) {
     const bool pending =
         blnEditing && !IsBlank(txtCheckNo->Text()) && !IsBlank(kvtMan->Text()) && !IsBlank(kvtStock->Text());
-    if (slipparts::KeepOpen(this, pending, [this] { return SaveCountSheet(); })) {
+    if (slipparts::KeepOpen(this, pending, [this] { return SaveFromToolbar(); })) {
         event->ignore();
         return;
     }

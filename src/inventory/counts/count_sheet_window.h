@@ -38,6 +38,7 @@ public:
 
     void NewCountSheet();
     bool SaveCountSheet();
+    bool SaveFromToolbar();
     void ShowCountSheet();
     void FillCountedGrid();
     void AddDifferenceLine();

@@ -166,6 +166,26 @@ void frmIIn::UpdateSlipTotal() {
 
 bool frmIIn::PendingEntry() { return slipparts::HasPendingEntry(form_, blnEditing); }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmIIn::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            QWidget* active = ActiveControl(this);
+            if (active == kvtType)
+                kvtType_Validate();
+            else if (active == kvtDate)
+                kvtDate_Validate();
+            else if (active == kvtStock)
+                kvtStock_Validate();
+            else if (active == kvtVerifier || active == kvtRegister || active == kvtReceiver)
+                Person_Validate(static_cast<kvText*>(active));
+            else if (active == kvTDept)
+                kvTDept_Validate();
+        }))
+        return false;
+    return SaveSlip();
+}
+
 void frmIIn::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
@@ -173,7 +193,7 @@ void frmIIn::kvbGroup_Click(int index) {
             const int answer = AskSaveEntry(this, word, ui::vbYesNo);
             if (answer == ui::vbCancel) return;
             if (answer == ui::vbYes) {
-                SaveSlip();
+                SaveFromToolbar();
                 return;
             }
         }
@@ -184,22 +204,7 @@ void frmIIn::kvbGroup_Click(int index) {
             slipparts::Info(EditStateMessage(word));
             return;
         }
-        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
-        if (!SaveMayGoOn([this] {
-                QWidget* active = ActiveControl(this);
-                if (active == kvtType)
-                    kvtType_Validate();
-                else if (active == kvtDate)
-                    kvtDate_Validate();
-                else if (active == kvtStock)
-                    kvtStock_Validate();
-                else if (active == kvtVerifier || active == kvtRegister || active == kvtReceiver)
-                    Person_Validate(static_cast<kvText*>(active));
-                else if (active == kvTDept)
-                    kvTDept_Validate();
-            }))
-            return;
-        SaveSlip();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("清除")) {
         ClearSlip();
         txtinno->SetText(QString());
@@ -542,7 +547,7 @@ void frmIIn::Form_KeyPress(int& keyAscii) {
 }
 
 void frmIIn::closeEvent(QCloseEvent* event) {
-    if (slipparts::KeepOpen(this, PendingEntry(), [this] { return SaveSlip(); })) {
+    if (slipparts::KeepOpen(this, PendingEntry(), [this] { return SaveFromToolbar(); })) {
         event->ignore();
         return;
     }

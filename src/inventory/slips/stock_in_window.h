@@ -47,6 +47,7 @@ public:
     void UpdateSlipTotal();
     // True when the slip was saved (the window then shows a blank slip).
     bool SaveSlip();
+    bool SaveFromToolbar();
 
     // The after-edit handling of a grid cell, as the grid runs it.
     void vsinhouse_AfterEdit(int row, int col);

@@ -168,6 +168,26 @@ void frmIOut::UpdateSlipTotal() {
 
 bool frmIOut::PendingEntry() { return slipparts::HasPendingEntry(form_, !IsLocked()); }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmIOut::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            QWidget* active = ActiveControl(this);
+            if (active == kvtType)
+                kvtType_Validate();
+            else if (active == kvtDate)
+                kvtDate_Validate();
+            else if (active == kvtStock)
+                kvtStock_Validate();
+            else if (active == kvTDept)
+                kvTDept_Validate();
+            else if (active == kvtIman || active == kvtMan || active == kvtEman)
+                Person_Validate(static_cast<kvText*>(active));
+        }))
+        return false;
+    return SaveSlip();
+}
+
 void frmIOut::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
@@ -175,7 +195,7 @@ void frmIOut::kvbGroup_Click(int index) {
             const int answer = AskSaveEntry(this, word, ui::vbYesNo);
             if (answer == ui::vbCancel) return;
             if (answer == ui::vbYes) {
-                SaveSlip();
+                SaveFromToolbar();
                 return;
             }
         }
@@ -186,22 +206,7 @@ void frmIOut::kvbGroup_Click(int index) {
             slipparts::Info(EditStateMessage(word));
             return;
         }
-        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
-        if (!SaveMayGoOn([this] {
-                QWidget* active = ActiveControl(this);
-                if (active == kvtType)
-                    kvtType_Validate();
-                else if (active == kvtDate)
-                    kvtDate_Validate();
-                else if (active == kvtStock)
-                    kvtStock_Validate();
-                else if (active == kvTDept)
-                    kvTDept_Validate();
-                else if (active == kvtIman || active == kvtMan || active == kvtEman)
-                    Person_Validate(static_cast<kvText*>(active));
-            }))
-            return;
-        SaveSlip();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("打印")) {
         if (!IsLocked()) return;
         const QString header =
@@ -542,7 +547,7 @@ void frmIOut::Form_KeyPress(int& keyAscii) {
 }
 
 void frmIOut::closeEvent(QCloseEvent* event) {
-    if (slipparts::KeepOpen(this, PendingEntry(), [this] { return SaveSlip(); })) {
+    if (slipparts::KeepOpen(this, PendingEntry(), [this] { return SaveFromToolbar(); })) {
         event->ignore();
         return;
     }

@@ -44,6 +44,7 @@ public:
     void SetDefaultWarehouse();
     void UpdateSlipTotal();
     bool SaveSlip();
+    bool SaveFromToolbar();
 
     void vsFlgList_AfterEdit(int row, int col);
     void txtoutno_Validate();

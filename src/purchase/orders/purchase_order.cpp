@@ -342,12 +342,40 @@ bool frmPOrder::AskToSave(const QString& word, bool withCancel, bool* cancelled)
     return answer == ui::vbYes;
 }
 
+// 保存, and 是 to the question before 新增 or closing: a value the focused
+// box's check refuses is asked for again there, and nothing is saved.
+bool frmPOrder::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            QWidget* active = ActiveControl(this);
+            if (active == kvtMan[0] || active == kvtMan[1]) {
+                ManCheck(0);
+                ManCheck(1);
+            } else if (active == kvtDate || active == kvtDate1) {
+                DateCheck(static_cast<kvText*>(active));
+            } else if (active == kvtVendor) {
+                VendorCheck();
+            } else if (active == kvtPayMethod) {
+                PayMethodCheck();
+            } else if (active == kvtShipWay) {
+                ShipWayCheck();
+            } else if (active == kvtInvType) {
+                InvTypeCheck();
+            } else if (active == kvtTax) {
+                TaxCheck();
+            }
+        }))
+        return false;
+    const bool saved = datasave();
+    if (loadedNumber_.isEmpty()) kvtPOrderNo->SetEnabled(true);
+    return saved;
+}
+
 void frmPOrder::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         // A refused save keeps the entry: nothing is cleared then.
         bool cancelled = false;
-        if ((AskToSave(word, false, &cancelled) && !datasave()) || cancelled) return;
+        if ((AskToSave(word, false, &cancelled) && !SaveFromToolbar()) || cancelled) return;
         dataclear();
         OrderDefaultsLoad();
         kvtPOrderNo->SetEnabled(true);
@@ -357,29 +385,7 @@ void frmPOrder::kvbGroup_Click(int index) {
             FormParts::Info(EditStateMessage(word));
             return;
         }
-        // A value the focused box's check refuses is asked for again there, and nothing is saved.
-        if (!SaveMayGoOn([this] {
-                QWidget* active = ActiveControl(this);
-                if (active == kvtMan[0] || active == kvtMan[1]) {
-                    ManCheck(0);
-                    ManCheck(1);
-                } else if (active == kvtDate || active == kvtDate1) {
-                    DateCheck(static_cast<kvText*>(active));
-                } else if (active == kvtVendor) {
-                    VendorCheck();
-                } else if (active == kvtPayMethod) {
-                    PayMethodCheck();
-                } else if (active == kvtShipWay) {
-                    ShipWayCheck();
-                } else if (active == kvtInvType) {
-                    InvTypeCheck();
-                } else if (active == kvtTax) {
-                    TaxCheck();
-                }
-            }))
-            return;
-        datasave();
-        if (loadedNumber_.isEmpty()) kvtPOrderNo->SetEnabled(true);
+        SaveFromToolbar();
     } else if (word == QStringLiteral("删除")) {
         if (blnEditPermit)
             FormParts::Info(EditStateMessage(word));
@@ -422,7 +428,7 @@ void frmPOrder::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (save && !datasave()) {
+        if (save && !SaveFromToolbar()) {
             // The save was refused or failed: the entry stays.
             event->ignore();
             return;

@@ -54,6 +54,7 @@ public:
     void DataDelete();
     // True when the order was saved.
     bool datasave();
+    bool SaveFromToolbar();
     // Loads the order whose number stands in kvtPOrderNo.
     void DataRead();
     // The opener's steps: FC set, the number written, the order loaded.

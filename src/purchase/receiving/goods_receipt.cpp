@@ -150,6 +150,21 @@ frmPCheck::~frmPCheck() = default;
 
 void frmPCheck::ShowPage(int page) { vsTab->SetCurrTab(page); }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmPCheck::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            QWidget* active = ActiveControl(this);
+            if (active == kvOrderID) OrderValidate();
+            if (active == kvtRegister) RegisterValidate();
+            if (active == kvDate) PutDateText(kvDate, DateTextOrProposed);
+            if (active == kvInv) WarehouseValidate();
+        }))
+        return false;
+    if (vsF1->IsEditing()) vsF1->FinishEditing();
+    return CheckAndSaveReceipt();
+}
+
 void frmPCheck::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
@@ -160,16 +175,7 @@ void frmPCheck::kvbGroup_Click(int index) {
         kvOrderID->SetEnabled(true);
         kvOrderID->setFocus();
     } else if (word == QStringLiteral("保存")) {
-        if (!SaveMayGoOn([this] {
-                QWidget* active = ActiveControl(this);
-                if (active == kvOrderID) OrderValidate();
-                if (active == kvtRegister) RegisterValidate();
-                if (active == kvDate) PutDateText(kvDate, DateTextOrProposed);
-                if (active == kvInv) WarehouseValidate();
-            }))
-            return;
-        if (vsF1->IsEditing()) vsF1->FinishEditing();
-        CheckAndSaveReceipt();
+        SaveFromToolbar();
     } else {
         WorkWindow::kvbGroup_Click(index);
     }
@@ -414,11 +420,14 @@ bool frmPCheck::HasColumnValue(int col) const {
 
 void frmPCheck::NewReceipt() {
     if (!IsBlank(kvOrderID->Text()) && !IsBlank(kvtRegister->Text()) && !IsBlank(kvInv->Text()) && HasColumnValue(4)) {
-        // A refused save keeps quantities typed and not stored; with none
-        // (nothing typed, or all of it saved already) the window is cleared
-        // whatever the answer.
+        // A refused save keeps quantities typed and not stored, and a box
+        // its check asked again; with neither (nothing typed, or all of it
+        // saved already) the window is cleared whatever the answer.
         const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !CheckAndSaveReceipt() && HasColumnValue(5))) return;
+        const RefusalWatch refusal;
+        if (answer == ui::vbCancel ||
+            (answer == ui::vbYes && !SaveFromToolbar() && (HasColumnValue(5) || refusal.Refused())))
+            return;
     }
     ClearReceiptWindow();
     SetDefaultWarehouse();
@@ -547,7 +556,7 @@ void frmPCheck::closeEvent(QCloseEvent* event) {
             return;
         }
         // A refused save keeps the window open with the entry.
-        if (answer == ui::vbYes && !CheckAndSaveReceipt()) {
+        if (answer == ui::vbYes && !SaveFromToolbar()) {
             event->ignore();
             return;
         }

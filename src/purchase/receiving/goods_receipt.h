@@ -47,6 +47,7 @@ public:
     void kvbGroup_Click(int index) override;
     // True when the receipt was saved.
     bool CheckAndSaveReceipt();
+    bool SaveFromToolbar();
     void ClearReceiptWindow();
     void SetDefaultWarehouse();
     void WarehouseValidate();

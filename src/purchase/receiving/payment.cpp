@@ -483,20 +483,27 @@ void frmPPay::Form_KeyPress(int& keyAscii) {
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'%\"&_[ ]?"), false, false);
 }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmPPay::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            QWidget* a = ActiveControl(this);
+            if (a == kvtMan) PayerValidate();
+            if (a == kvtDate && fEditing) PutDateText(kvtDate, DateTextOrProposed);
+            if (a == kvtVendor) VendorValidate();
+            if (a == kvtPayMethod) MethodValidate();
+            if (a == kvtPOrderNo) OrderValidate();
+        }))
+        return false;
+    return PaymentSave();
+}
+
 void frmPPay::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         NewPayment();
     } else if (word == QStringLiteral("保存")) {
-        if (SaveMayGoOn([this] {
-                QWidget* a = ActiveControl(this);
-                if (a == kvtMan) PayerValidate();
-                if (a == kvtDate && fEditing) PutDateText(kvtDate, DateTextOrProposed);
-                if (a == kvtVendor) VendorValidate();
-                if (a == kvtPayMethod) MethodValidate();
-                if (a == kvtPOrderNo) OrderValidate();
-            }))
-            PaymentSave();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("清除")) {
         dataclear();
         kvtRevNo->setFocus();
@@ -510,7 +517,7 @@ void frmPPay::NewPayment() {
         const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
         if (answer == ui::vbCancel) return;
         if (answer == ui::vbYes) {
-            PaymentSave();
+            SaveFromToolbar();
             return;
         }
     }
@@ -620,7 +627,7 @@ void frmPPay::PayDetail(QString strNo) {
 void frmPPay::closeEvent(QCloseEvent* event) {
     if (fEditing && !IsBlank(kvtVendor->Text()) && !IsBlank(kvtMan->Text()) && Amount() > 0) {
         const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !PaymentSave())) {
+        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveFromToolbar())) {
             event->ignore();
             return;
         }

@@ -53,6 +53,7 @@ public:
 
     void kvbGroup_Click(int index) override;
     bool PaymentSave();
+    bool SaveFromToolbar();
     // The number box left (or the supplier entered): a number proposed for an empty box; false when the
     // number typed is one already used (told so).
     bool NumberLeft();

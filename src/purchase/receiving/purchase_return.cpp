@@ -559,26 +559,33 @@ bool frmPReturn::AnyStock() const {
     return false;
 }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmPReturn::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            QWidget* a = ActiveControl(this);
+            if (a == kvtMan) ApproverValidate();
+            if (a == kvtDate && fEditing) PutDateText(kvtDate, DateTextOrProposed);
+            if (a == kvtVendor) VendorValidate();
+            if (a == kvtRType) TypeValidate();
+            if (a == kvtPOrderNo) OrderValidate();
+            if (a == kvtStore) StoreValidate();
+        }))
+        return false;
+    return PurchaseReturnSave();
+}
+
 void frmPReturn::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (fEditing && !txtreturnno->Text().isEmpty() && !kvtVendor->Text().isEmpty() && !kvtMan->Text().isEmpty() &&
-            AnyStock() && KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return PurchaseReturnSave(); }))
+            AnyStock() && KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return SaveFromToolbar(); }))
             return; // a refused save keeps the entry
         ClearPurchaseReturn();
         SetReturnDefaults();
         txtreturnno->setFocus();
     } else if (word == QStringLiteral("保存")) {
-        if (SaveMayGoOn([this] {
-                QWidget* a = ActiveControl(this);
-                if (a == kvtMan) ApproverValidate();
-                if (a == kvtDate && fEditing) PutDateText(kvtDate, DateTextOrProposed);
-                if (a == kvtVendor) VendorValidate();
-                if (a == kvtRType) TypeValidate();
-                if (a == kvtPOrderNo) OrderValidate();
-                if (a == kvtStore) StoreValidate();
-            }))
-            PurchaseReturnSave();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("清除")) {
         ClearPurchaseReturn();
         SetReturnDefaults();
@@ -701,7 +708,7 @@ void frmPReturn::closeEvent(QCloseEvent* event) {
                 event->ignore();
                 return;
             }
-            if (!PurchaseReturnSave()) {
+            if (!SaveFromToolbar()) {
                 event->ignore();
                 return;
             }

@@ -50,6 +50,7 @@ public:
     void kvbGroup_Click(int index) override;
     // True when the return was saved.
     bool PurchaseReturnSave();
+    bool SaveFromToolbar();
     void ClearPurchaseReturn();
     void SetReturnDefaults();
     void FormatReturnGrid();

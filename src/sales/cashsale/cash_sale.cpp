@@ -347,7 +347,7 @@ bool frmSCashSale::SaveIfAsked(const QString& word, bool withCancel, bool* cance
 void frmSCashSale::NewCashSale() {
     bool cancelled = false;
     if (SaveIfAsked(QStringLiteral("新增"), false, &cancelled)) {
-        DataSave();
+        SaveFromToolbar();
         return;
     }
     if (cancelled) return;
@@ -357,35 +357,40 @@ void frmSCashSale::NewCashSale() {
     kvtSaleOrderID->setFocus();
 }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmSCashSale::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            QWidget* active = ActiveControl(this);
+            if (active == kvtDate)
+                DateCheck();
+            else if (active == kvtSaleRep)
+                SaleRepCheck();
+            else if (active == kvtShipAddress)
+                ShipAddressCheck();
+            else if (active == kvtPayMethod)
+                PayMethodCheck();
+            else if (active == kvtShipWay)
+                ShipWayCheck();
+            else if (active == kvtCustID)
+                CustIDCheck();
+            else if (active == kvWarehouse)
+                WarehouseCheck();
+            else if (active == kvtTemplate)
+                TemplateLeft();
+            else if (active == vsF1 && vsF1->IsEditing())
+                vsF1->FinishEditing();
+        }))
+        return false;
+    return DataSave();
+}
+
 void frmSCashSale::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         NewCashSale();
     } else if (word == QStringLiteral("保存")) {
-        // What the box the keyboard is in holds is checked first; a refusal stops the save there.
-        if (!SaveMayGoOn([this] {
-                QWidget* active = ActiveControl(this);
-                if (active == kvtDate)
-                    DateCheck();
-                else if (active == kvtSaleRep)
-                    SaleRepCheck();
-                else if (active == kvtShipAddress)
-                    ShipAddressCheck();
-                else if (active == kvtPayMethod)
-                    PayMethodCheck();
-                else if (active == kvtShipWay)
-                    ShipWayCheck();
-                else if (active == kvtCustID)
-                    CustIDCheck();
-                else if (active == kvWarehouse)
-                    WarehouseCheck();
-                else if (active == kvtTemplate)
-                    TemplateLeft();
-                else if (active == vsF1 && vsF1->IsEditing())
-                    vsF1->FinishEditing();
-            }))
-            return;
-        DataSave();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("打印")) {
         if (!blnEditing) Print();
     } else if (word == QStringLiteral("清除")) {
@@ -448,7 +453,7 @@ void frmSCashSale::Form_KeyPress(int& keyAscii) {
 
 void frmSCashSale::closeEvent(QCloseEvent* event) {
     bool cancelled = false;
-    if (SaveIfAsked(QStringLiteral("退出"), true, &cancelled) && !DataSave()) {
+    if (SaveIfAsked(QStringLiteral("退出"), true, &cancelled) && !SaveFromToolbar()) {
         // The save was refused or failed: the entry stays.
         event->ignore();
         return;

@@ -59,6 +59,7 @@ public:
     void NewCashSale();
     // The save; true when the sale was written.
     bool DataSave();
+    bool SaveFromToolbar();
 
     // The leaving checks of the header boxes (the save runs the one of the
     // box that holds the focus).

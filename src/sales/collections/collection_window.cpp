@@ -202,13 +202,19 @@ bool frmSCollection::eventFilter(QObject* watched, QEvent* event) {
     return WorkWindow::eventFilter(watched, event);
 }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmSCollection::SaveFromToolbar() {
+    if (editing_ && !SaveMayGoOn([this] { ValidateActive(); })) return false;
+    return CollectionSave();
+}
+
 void frmSCollection::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         CollectionNew();
     } else if (word == QStringLiteral("保存")) {
-        if (editing_ && !SaveMayGoOn([this] { ValidateActive(); })) return;
-        CollectionSave();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("清除")) {
         dataclear();
         kvtRevNo->setFocus();
@@ -566,7 +572,7 @@ void frmSCollection::CollectionNew() {
         const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
         if (answer == ui::vbCancel) return;
         if (answer == ui::vbYes) {
-            CollectionSave();
+            SaveFromToolbar();
             return;
         }
     }
@@ -707,7 +713,7 @@ void frmSCollection::closeEvent(QCloseEvent* event) {
     if (HasPendingEntry()) {
         const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         // A save that is refused or fails keeps the window open with the entry.
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !CollectionSave())) {
+        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveFromToolbar())) {
             event->ignore();
             return;
         }

@@ -69,6 +69,7 @@ private:
     void BuildControls();
     void CollectionNew();
     bool CollectionSave();
+    bool SaveFromToolbar();
     void CollectionDefaultsLoad();
     void CustomerFill();
     void OrderGridLayout();

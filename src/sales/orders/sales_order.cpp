@@ -473,7 +473,7 @@ void frmSOrder::newdata() {
         const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
         if (answer == ui::vbCancel) return;
         if (answer == ui::vbYes) {
-            datasave();
+            SaveFromToolbar();
             return;
         }
     }
@@ -506,13 +506,18 @@ void frmSOrder::ValidateActive() {
         vsF1->FinishEditing();
 }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmSOrder::SaveFromToolbar() {
+    return SaveMayGoOn([this] { ValidateActive(); }) && datasave();
+}
+
 void frmSOrder::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == u"新增") {
         newdata();
     } else if (word == u"保存") {
-        if (!SaveMayGoOn([this] { ValidateActive(); })) return;
-        datasave();
+        SaveFromToolbar();
     } else if (word == u"打印") {
         if (blnEditing) return;
         QString address, phone;
@@ -613,7 +618,7 @@ void frmSOrder::closeEvent(QCloseEvent* event) {
             return;
         }
         // A save refused or failed keeps the window open with the entry.
-        if (answer == ui::vbYes && !datasave()) {
+        if (answer == ui::vbYes && !SaveFromToolbar()) {
             event->ignore();
             return;
         }

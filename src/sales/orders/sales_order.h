@@ -95,6 +95,7 @@ public:
     void dataclear();
     void SetDefaults();
     bool datasave();
+    bool SaveFromToolbar();
     void DataDelete();
     void DataModify();
     void DataAudit();

@@ -198,6 +198,16 @@ void frmSPricePlan::LayoutFormula() {
     OptCost->setGeometry(x1 + right->BlankLeft() + 8 + salePrice, y, cost, h);
 }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmSPricePlan::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            if (ActiveControl(this) == kvTReportDate) DateValidate();
+        }))
+        return false;
+    return SavePlan();
+}
+
 void frmSPricePlan::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
@@ -206,7 +216,7 @@ void frmSPricePlan::kvbGroup_Click(int index) {
             if (answer == ui::vbCancel) return;
             if (answer == ui::vbYes) {
                 // A save begins the next plan itself; a refused one keeps the entry for the user to mend.
-                SavePlan();
+                SaveFromToolbar();
                 return;
             }
         }
@@ -217,11 +227,7 @@ void frmSPricePlan::kvbGroup_Click(int index) {
             FormParts::Info(EditStateMessage(word));
             return;
         }
-        if (!SaveMayGoOn([this] {
-                if (ActiveControl(this) == kvTReportDate) DateValidate();
-            }))
-            return;
-        SavePlan();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("打印")) {
         Print();
     } else if (word == QStringLiteral("删除")) {
@@ -603,7 +609,7 @@ void frmSPricePlan::closeEvent(QCloseEvent* event) {
     if (blnEditing && !IsBlank(kvTSaleReportID->Text())) {
         const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         // Cancel, or a save that did not go through, keeps the window with the entry.
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !SavePlan())) {
+        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveFromToolbar())) {
             event->ignore();
             return;
         }

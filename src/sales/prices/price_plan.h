@@ -46,6 +46,7 @@ public:
     void FillPlanPrices();
     // False when the save was refused (no number) or failed.
     bool SavePlan();
+    bool SaveFromToolbar();
     void DeletePlan();
     // Opening the plan whose number the box holds (the box's validation).
     void OpenPlan();

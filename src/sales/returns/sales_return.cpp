@@ -594,11 +594,27 @@ bool frmSReturn::HasLines() const {
     return false;
 }
 
+// 保存, and 是 to the question before 新增 or closing: what the box the
+// keyboard is in holds is checked first, and a refusal stops the save there.
+bool frmSReturn::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] {
+            QWidget* a = ActiveControl(this);
+            if (a == kvtReturnTime) PutDateText(kvtReturnTime, DateTextOrProposed);
+            if (a == kvtCustID) CustomerLeft();
+            if (a == kvtRMoneyKind) RefundWayLeft();
+            if (a == kvtPowerMan) ApproverLeft();
+            if (a == kvtBillCode && !IsBlank(kvtCustID->Text())) Guarded([this] { LoadOrderLines(); });
+            if (a == kvtStore) StoreLeft();
+        }))
+        return false;
+    return SaveSalesReturn();
+}
+
 void frmSReturn::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (fEditing && !TrimSpaces(kvtReturnID->Text()).isEmpty() && !TrimSpaces(lblReturnMoney->text()).isEmpty() &&
-            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return SaveSalesReturn(); }))
+            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return SaveFromToolbar(); }))
             return; // a refused save keeps the entry
         ClearReturnForm();
         SetSalesReturnDefaults();
@@ -609,16 +625,7 @@ void frmSReturn::kvbGroup_Click(int index) {
             FormParts::Info(EditStateMessage(word));
             return;
         }
-        if (SaveMayGoOn([this] {
-                QWidget* a = ActiveControl(this);
-                if (a == kvtReturnTime) PutDateText(kvtReturnTime, DateTextOrProposed);
-                if (a == kvtCustID) CustomerLeft();
-                if (a == kvtRMoneyKind) RefundWayLeft();
-                if (a == kvtPowerMan) ApproverLeft();
-                if (a == kvtBillCode && !IsBlank(kvtCustID->Text())) Guarded([this] { LoadOrderLines(); });
-                if (a == kvtStore) StoreLeft();
-            }))
-            SaveSalesReturn();
+        SaveFromToolbar();
     } else if (word == QStringLiteral("打印")) {
         if (!fEditing) Print();
     } else if (word == QStringLiteral("清除")) {
@@ -723,7 +730,7 @@ void frmSReturn::closeEvent(QCloseEvent* event) {
     if (HasLines() && editing && !TrimSpaces(kvtReturnID->Text()).isEmpty()) {
         const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         // Cancel, or a save that was refused, keeps the window with its entry.
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveSalesReturn())) {
+        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveFromToolbar())) {
             event->ignore();
             return;
         }

@@ -54,6 +54,7 @@ public:
     void kvbGroup_Click(int index) override;
     // True when the return was saved.
     bool SaveSalesReturn();
+    bool SaveFromToolbar();
     void SetSalesReturnDefaults();
     void ClearReturnForm();
     void LoadOrderLines();

@@ -775,7 +775,7 @@ void frmSExec::closeEvent(QCloseEvent* event) {
     if (UnsavedEntry()) {
         const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         // Yes saves as "保存" would; the window stays open when that does not commit.
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !(SaveChecks() && SaveDelivery()))) {
+        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveFromToolbar())) {
             event->ignore();
             return;
         }

@@ -568,6 +568,16 @@ void frmAccEdit::MoveRecord(const QString& direction) {
     if (!IsBlank(code)) ReadData(code);
 }
 
+// 保存, and 是 to the question before closing: what the box the keyboard is
+// in holds is checked first, and a refusal stops the save there. Returns
+// whether the account was stored.
+bool frmAccEdit::SaveFromToolbar() {
+    if (!SaveMayGoOn([this] { CommitActiveEdit(); })) return false;
+    if (strState_AccEdit == QStringLiteral("Insert")) return BeforeSaveCheck() && InsertAcc();
+    if (strState_AccEdit == QStringLiteral("update")) return UpdateAcc();
+    return false;
+}
+
 void frmAccEdit::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("退出")) {
@@ -585,16 +595,8 @@ void frmAccEdit::kvbGroup_Click(int index) {
             ui::MsgBox(QStringLiteral("此科目已被锁定，不需保存"), kInfo);
             return;
         }
-        if (!SaveMayGoOn([this] { CommitActiveEdit(); })) return;
-        bool saved = false;
-        if (strState_AccEdit == QStringLiteral("Insert")) {
-            if (!BeforeSaveCheck()) return;
-            saved = InsertAcc();
-        } else if (strState_AccEdit == QStringLiteral("update")) {
-            saved = UpdateAcc();
-        }
         // A refused or failed save keeps the entry for the user to mend.
-        if (saved) Cleardata();
+        if (SaveFromToolbar()) Cleardata();
     } else if (word == QStringLiteral("删除")) {
         DeleteCommand();
     } else if (word == QStringLiteral("修改")) {
@@ -630,13 +632,10 @@ void frmAccEdit::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes && BeforeSaveCheck()) {
-            const bool saved = strState_AccEdit == QStringLiteral("Insert") ? InsertAcc() : UpdateAcc();
-            // A failed save keeps the window open with the entry.
-            if (!saved) {
-                event->ignore();
-                return;
-            }
+        // A refused or failed save keeps the window open with the entry.
+        if (answer == ui::vbYes && !SaveFromToolbar()) {
+            event->ignore();
+            return;
         }
     }
     WriteWorkLog(kCaption, opCloseForm);

@@ -67,6 +67,7 @@ private:
     void MoveRecord(const QString& direction);
     bool InsertAcc();
     bool UpdateAcc();
+    bool SaveFromToolbar();
     void DeleteCommand();
     void DeleteAcc(const QString& strAccID);
 
