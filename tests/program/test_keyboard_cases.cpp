@@ -830,6 +830,35 @@ private slots:
         Report();
     }
 
+    // 入库单 with a line, a signer of nobody typed over 签收人 (the box
+    // clicked), then 新增 answered 是: the save 是 offers checks that box as
+    // 保存 does: its refusal alone is said, nothing is stored, the slip stays
+    // with the keyboard in the box.
+    void stockInYesStopsAtTheBoxTypedIn() {
+        QVERIFY(Ready());
+        QVERIFY2(!OpenByMenu(QStringLiteral("入库单"), QStringLiteral("frmIIn")).isEmpty(), "入库单 did not open");
+        StockInHeader();
+        Fast(Lines({QStringLiteral("0101001"), QStringLiteral("5"), QStringLiteral("2000")}));
+        const QString number = BoxText(QStringLiteral("txtinno"));
+        desk_.Click(RectOf(ControlNamed(Front(Calm()), QStringLiteral("kvtRegister"))[u"rect"]));
+        Calm();
+        desk_.Key(QStringLiteral("ctrl+a"));
+        desk_.Type(QStringLiteral("zz"));
+        desk_.Key(QStringLiteral("ctrl+n"));
+        if (Answer(kSaveBeforeNew, QStringLiteral("y"), QString()))
+            Answer(QStringLiteral("“zz”不存在！"), QStringLiteral("Return"), QString());
+        const QJsonObject answered = Calm();
+        Shoot(Tag() + QStringLiteral("-answered"));
+        if (!ModalWindow(answered).isEmpty())
+            Fault(QStringLiteral("a further message: \"%1\"").arg(ModalWindow(answered)[u"text"].toString()));
+        ExpectAt(answered, QStringLiteral("kvtRegister"), QStringLiteral("the refusal's answer"));
+        if (!Stored(QStringLiteral("select * from iActivities where ActivityID=?"), {number}).isEmpty())
+            Fault(QStringLiteral("the slip was stored past the refusal"));
+        ExpectCells(answered, QStringLiteral("vsinhouse"), 1,
+                    {{0, QStringLiteral("0101001")}, {4, QStringLiteral("5")}});
+        Report();
+    }
+
     // 企业税设置: item 09 shown by its code, 修改 answered, a new name typed
     // and the code left as it stood, on by Enter: the save stores the name
     // the screen shows, not the item's stored one.
