@@ -57,6 +57,14 @@ private slots:
         Shoot(Tag() + QStringLiteral("-after"));
         if (!Modal(after).isEmpty()) Fault(QStringLiteral("after the menu: \"%1\"").arg(Modal(after)));
         ExpectBox(QStringLiteral("txtPayment"), QStringLiteral("99999.00"));
+        // Closed by Ctrl+Q: the question alone comes up, the amount's check
+        // never runs under it; 取消 keeps the entry.
+        desk_.Key(QStringLiteral("ctrl+q"));
+        if (Answer(QStringLiteral("当前编辑数据尚未保存"), QString(), QStringLiteral("取消"))) {
+            const QJsonObject kept = Calm();
+            if (!Modal(kept).isEmpty()) Fault(QStringLiteral("after 取消: \"%1\"").arg(Modal(kept)));
+            ExpectBox(QStringLiteral("txtPayment"), QStringLiteral("99999.00"));
+        }
         Report();
     }
 

@@ -91,11 +91,16 @@ private:
         // Held already (a popup took the keyboard without Qt moving it, and
         // Qt moves it now): still no leaving of the control.
         if (HoldOf(w)) return true;
-        if (w != told_ || IsMenu(w)) return false;
+        if (IsMenu(w)) return false;
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A popup takes the keyboard without Qt moving it: it is the popup's.
         QWidget* to = reason == Qt::PopupFocusReason ? QApplication::activePopupWidget() : QApplication::focusWidget();
-        told_ = nullptr;
+        // A control of a window whose keyboard goes to a message or a dialog
+        // is held even where Qt gave it the keyboard back without telling it
+        // (a menu left by Escape): no check ever runs under a question.
+        const bool untold = w != told_;
+        if (untold && !(IsControl(w) && !InModalWindow(w) && InModalWindow(to))) return false;
+        if (!untold) told_ = nullptr;
         // The window itself or its frame taking the keyboard (a click on its
         // title, its closing) is no move to another of its controls either.
         if (LeavesWindow(w, to) || (to && !IsControl(to))) {
