@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 namespace {
@@ -31,17 +32,6 @@ bool asking = false;
 // before 新增 or closing) has not yet handed the keyboard back to its
 // window, so a date it refuses is asked again there as 保存 asks it.
 bool checkingForSave = false;
-
-class CheckingForSave {
-public:
-    CheckingForSave() : was_(checkingForSave) { checkingForSave = true; }
-    ~CheckingForSave() { checkingForSave = was_; }
-    CheckingForSave(const CheckingForSave&) = delete;
-    CheckingForSave& operator=(const CheckingForSave&) = delete;
-
-private:
-    bool was_;
-};
 
 void BackTo(QWidget* box) {
     if (!box->isVisible() || !box->isEnabled()) return;
@@ -239,7 +229,7 @@ void CheckOnLeaving(QWidget* form, kvText* box, std::function<bool()> check) {
 
 bool CheckBeforeSave(QWidget* box, const std::function<bool()>& check) {
     const RefusalTold told(box);
-    const CheckingForSave checking;
+    const QScopedValueRollback<bool> checking(checkingForSave, true);
     if (check()) return true;
     told.Tell();
     AskAgain(box);
@@ -248,7 +238,7 @@ bool CheckBeforeSave(QWidget* box, const std::function<bool()>& check) {
 
 bool SaveMayGoOn(const std::function<void()>& check) {
     const RefusalWatch refusal;
-    const CheckingForSave checking;
+    const QScopedValueRollback<bool> checking(checkingForSave, true);
     if (check) check();
     return !refusal.Refused();
 }
