@@ -8,6 +8,7 @@
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
+#include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
@@ -136,9 +137,8 @@ frmHDept::frmHDept(QWidget* parent) : WorkWindow(parent) {
 
 void frmHDept::pubShwoDept(const QString& strDeptID) {
     DeptLoad(strDeptID);
-    show();
-    raise();
-    activateWindow();
+    // Shown inside the work area, as every work window.
+    WindowRegistry::BringForward(this);
     setFocus();
 }
 

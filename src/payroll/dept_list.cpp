@@ -222,8 +222,7 @@ void frmHDeptList::OpenCard() {
     auto* card = WindowRegistry::Get<frmHDept>();
     if (!card) return;
     card->pubShwoDept(vsFGDept->TextMatrix(r, 0).trimmed());
-    card->showNormal();
-    card->raise();
+    WindowRegistry::BringForward(card);
     CloseForm();
 }
 

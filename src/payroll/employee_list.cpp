@@ -323,11 +323,10 @@ void frmHEmployeeList::OpenCard() {
     const QString code = vsFGEmp->TextMatrix(r, col).trimmed();
     auto* card = WindowRegistry::Get<frmGEmp>();
     if (!card) return;
-    card->show();
-    card->raise();
+    // Inside the work area, as every work window, before and after its load.
+    WindowRegistry::BringForward(card);
     card->DataLoad(code);
-    card->showNormal();
-    card->raise();
+    WindowRegistry::BringForward(card);
     CloseForm();
 }
 

@@ -6,8 +6,11 @@
 #include "common/book_settings.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "payroll/dept_list.h"
+#include "payroll/employee_list.h"
 #include "shell/main_window.h"
 #include "shell/program_windows/program_windows.h"
+#include "platform/grid/flexgrid.h"
 #include "platform/widgets/keyed_tree.h"
 #include "platform/widgets/listbar.h"
 #include "shell/prompt.h"
@@ -17,6 +20,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
 
@@ -112,6 +116,60 @@ private slots:
         WindowRegistry::CloseAll();
         frmPrompt::pubShowMe(QString(), false, false, 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A card opened from its list, and a work window that shows itself, come
+    // up in front inside the work area with the keyboard. The department
+    // card opened from 部门 showed as a window of the desktop at its top left
+    // corner, its title bar off the screen, outside the main window.
+    void windowsOpenedFromListsAreInTheWorkArea() {
+        TestBook book(TestBook::Sample);
+        book.LoginAs();
+        LoadBookSettings();
+        LoadCurrentPeriod();
+        UiScript ui;
+        frmMain main;
+        main.resize(1280, 960);
+        main.ShowStartedBook();
+        drive::Show(&main);
+        const auto inFront = [&main](const QString& cls) {
+            QWidget* w = WindowRegistry::Find(cls);
+            QVERIFY2(w, qPrintable(cls));
+            auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            QVERIFY2(frame && frame->mdiArea() == main.mdiArea, qPrintable(cls + QStringLiteral(" outside the work area")));
+            QVERIFY2(frame->isVisible() && w->isVisible(), qPrintable(cls));
+            QCOMPARE(main.mdiArea->activeSubWindow(), frame);
+            QVERIFY2(w->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w, qPrintable(cls));
+        };
+
+        auto* depts = qobject_cast<frmHDeptList*>(Opened(main, QStringLiteral("hDeptList"), QStringLiteral("frmHDeptList")));
+        QVERIFY(depts);
+        depts->vsFGDept->SetRow(1);
+        depts->OpenCard();
+        Settle();
+        inFront(QStringLiteral("frmHDept"));
+
+        auto* emps = qobject_cast<frmHEmployeeList*>(
+            Opened(main, QStringLiteral("hEmployeeList"), QStringLiteral("frmHEmployeeList")));
+        QVERIFY(emps);
+        drive::Press(emps, QStringLiteral("查询"));
+        emps->vsFGEmp->SetRow(1);
+        emps->OpenCard();
+        Settle();
+        inFront(QStringLiteral("frmGEmp"));
+
+        // Any work window shown by its own show().
+        QWidget* expense = WindowRegistry::GetByName(QStringLiteral("frmAExpense"));
+        QVERIFY(expense);
+        expense->show();
+        expense->raise();
+        Settle();
+        inFront(QStringLiteral("frmAExpense"));
+
+        WindowRegistry::CloseAll();
+        frmPrompt::pubShowMe(QString(), false, false, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(ui.Verify());
     }
 };
 
