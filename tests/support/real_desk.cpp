@@ -332,20 +332,28 @@ void Desk::Click(const QRect& r, const QString& text) {
          QStringLiteral("click"), QStringLiteral("1")});
     if (!text.isEmpty()) Type(text, 6);
 }
-void Desk::Key(const QString& key) { Xdo({QStringLiteral("key"), key}); }
-void Desk::Burst(const QStringList& keys, bool holdStill, int delayMs) {
-    const qint64 pid = prog_.processId();
-    if (pid <= 0) return;
-    // A character the keyboard lacks, named as xdotool names it ("U8BB0"),
-    // gets a key of its own first, as typed text does (GiveKeys): xdotool
-    // would borrow a key for it and give it back before a program a few
-    // milliseconds behind has read the key, which then carries nothing.
+// A character the keyboard lacks, named as xdotool names it ("U8BB0"), gets
+// a key of its own first, as typed text does (GiveKeys): xdotool would borrow
+// a key for it and give it back before a program a few milliseconds behind
+// has read the key, which then carries nothing. So at every pace, one key at
+// a time as well as a burst.
+void Desk::GiveNamedKeys(const QStringList& keys) {
     QString lacking;
     static const QRegularExpression kUnicodeKey(QStringLiteral("^U([0-9A-Fa-f]{4,6})$"));
     for (const QString& k : keys)
         if (const QRegularExpressionMatch m = kUnicodeKey.match(k); m.hasMatch())
             lacking += QString::fromUcs4(std::u32string(1, char32_t(m.captured(1).toUInt(nullptr, 16))).c_str(), 1);
     if (!lacking.isEmpty()) GiveKeys(lacking);
+}
+
+void Desk::Key(const QString& key) {
+    GiveNamedKeys({key});
+    Xdo({QStringLiteral("key"), key});
+}
+void Desk::Burst(const QStringList& keys, bool holdStill, int delayMs) {
+    const qint64 pid = prog_.processId();
+    if (pid <= 0) return;
+    GiveNamedKeys(keys);
     const QStringList run =
         QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(holdStill ? 0 : delayMs)} + keys;
     if (!holdStill) return Xdo(run);

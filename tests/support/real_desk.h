@@ -96,6 +96,8 @@ private:
     bool Sync(int timeoutMs = kHangMs);
     // Keys of their own for the characters of text the keyboard lacks.
     void GiveKeys(const QString& text);
+    // The same for the characters named among keys as xdotool names them.
+    void GiveNamedKeys(const QStringList& keys);
     QString StartPinyin(QProcessEnvironment& env);
     QByteArray Ibus(const QStringList& args);
 
