@@ -38,6 +38,16 @@ QWidget* Opened(frmMain& main, const QString& menuKey, const QString& className)
     return WindowRegistry::Find(className);
 }
 
+// The main window shown with the book started, its user logged in.
+void StartOnBook(TestBook& book, frmMain& main) {
+    book.LoginAs();
+    LoadBookSettings();
+    LoadCurrentPeriod();
+    main.resize(1280, 960);
+    main.ShowStartedBook();
+    drive::Show(&main);
+}
+
 // The text of the box that has the keyboard.
 QString FocusText() {
     auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -53,14 +63,9 @@ private slots:
 
     void keyboardAfterCtrlQAndOpening() {
         TestBook book(TestBook::Sample);
-        book.LoginAs();
-        LoadBookSettings();
-        LoadCurrentPeriod();
         UiScript ui;
         frmMain main;
-        main.resize(1280, 960);
-        main.ShowStartedBook();
-        drive::Show(&main);
+        StartOnBook(book, main);
 
         QWidget* voucher = Opened(main, QStringLiteral("aVoucher"), QStringLiteral("frmAVoucher"));
         QVERIFY(voucher);
@@ -124,14 +129,9 @@ private slots:
     // corner, its title bar off the screen, outside the main window.
     void windowsOpenedFromListsAreInTheWorkArea() {
         TestBook book(TestBook::Sample);
-        book.LoginAs();
-        LoadBookSettings();
-        LoadCurrentPeriod();
         UiScript ui;
         frmMain main;
-        main.resize(1280, 960);
-        main.ShowStartedBook();
-        drive::Show(&main);
+        StartOnBook(book, main);
         const auto inFront = [&main](const QString& cls) {
             QWidget* w = WindowRegistry::Find(cls);
             QVERIFY2(w, qPrintable(cls));
