@@ -123,8 +123,8 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // A card opened from its list, and a work window that shows itself, come
-    // up in front inside the work area with the keyboard. The department
+    // A card opened from its list comes up in front inside the work area
+    // with the keyboard. The department
     // card opened from 部门 showed as a window of the desktop at its top left
     // corner, its title bar off the screen, outside the main window.
     void windowsOpenedFromListsAreInTheWorkArea() {
@@ -158,13 +158,6 @@ private slots:
         Settle();
         inFront(QStringLiteral("frmGEmp"));
 
-        // Any work window shown by its own show().
-        QWidget* expense = WindowRegistry::GetByName(QStringLiteral("frmAExpense"));
-        QVERIFY(expense);
-        expense->show();
-        expense->raise();
-        Settle();
-        inFront(QStringLiteral("frmAExpense"));
 
         WindowRegistry::CloseAll();
         frmPrompt::pubShowMe(QString(), false, false, 0);

@@ -7,7 +7,6 @@
 #include "common/kit/module_colors.h"
 #include "common/kit/picture_box.h"
 #include "common/kit/toolbar.h"
-#include "common/kit/work_area.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/work_log.h"
@@ -80,13 +79,6 @@ void WriteOpeningLog(QWidget* form, const QString& caption) {
 }
 
 WorkWindow::WorkWindow(QWidget* parent) : QWidget(parent), ToolbarHost(this) {}
-
-void WorkWindow::setVisible(bool visible) {
-    if (visible && !parentWidget()) {
-        if (QMdiSubWindow* frame = PlaceInWorkArea(this)) frame->show();
-    }
-    QWidget::setVisible(visible);
-}
 
 void WorkWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

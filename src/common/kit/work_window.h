@@ -14,12 +14,6 @@ class WorkWindow : public QWidget, public ToolbarHost {
 public:
     explicit WorkWindow(QWidget* parent = nullptr);
 
-    // Shown, the window is in the work area, whoever shows it (a list that
-    // opens a card, a window that shows itself with a record): shown on its
-    // own it would be a window of the desktop, wherever the window system
-    // puts it, outside the main window.
-    void setVisible(bool visible) override;
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     // A window without a field keeps the keyboard itself on Tab and
