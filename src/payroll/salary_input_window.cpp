@@ -104,8 +104,15 @@ frmHSalaryInput::frmHSalaryInput(QWidget* parent) : WorkWindow(parent) {
         keyAscii = DbAccess::FilterNumberKey(keyAscii, vsFGSalary->EditText(), 2, vsFGSalary->EditSelStart(),
                                              vsFGSalary->EditSelLength(), false);
     });
-    // A typed amount makes the sheet's results stale until it is calculated again.
+    // An amount typed (an edit that changed the cell) makes the sheet's
+    // results stale until it is calculated again, and is work the closing
+    // and another month's load ask about; an editor opened and left as it
+    // stood is neither.
+    connect(vsFGSalary, &FlexGrid::ValidateEdit, this, [this](int row, int col, bool&) {
+        editChanged_ = vsFGSalary->EditText() != vsFGSalary->TextMatrix(row, col);
+    });
     connect(vsFGSalary, &FlexGrid::AfterEdit, this, [this](int, int) {
+        if (!editChanged_) return;
         blnCalculated = false;
         typedSinceLoad_ = true;
     });
@@ -525,16 +532,18 @@ bool frmHSalaryInput::LoadTypedMonth(bool always) {
     return true;
 }
 
+bool frmHSalaryInput::HasUnsavedAmounts() const { return blnEditing && (typedSinceLoad_ || calculatedSinceLoad_); }
+
 bool frmHSalaryInput::MayLeaveTypedAmounts() {
-    if (!blnEditing || (!typedSinceLoad_ && !calculatedSinceLoad_)) return true;
+    if (!HasUnsavedAmounts()) return true;
     const QString year = txtYear->text(), month = kvTPeriod->Text();
     const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNoCancel);
     if (answer == ui::vbNo) return true;
     // The amounts belong to the month they were typed for: it is shown again,
-    // and a save stores them there.
+    // and a save stores them there, as 保存 would.
     txtYear->setText(QString::number(loadedKey_.year));
     kvTPeriod->SetText(QString::number(loadedKey_.month));
-    if (answer != ui::vbYes || !MaySave() || !SalarySave()) return false;
+    if (KeepsEntry(answer, [this] { return SaveFromToolbar(); })) return false;
     txtYear->setText(year);
     kvTPeriod->SetText(month);
     return true;
@@ -655,16 +664,13 @@ void frmHSalaryInput::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // A numbered sheet calculated since it was started or loaded and still
-    // being edited: ask. Yes saves under the tests of "保存"; a refusal or a
-    // failed save keeps the window open with the entry.
-    if (!kvtSalaryInputID->Text().trimmed().isEmpty() && blnEditing && calculatedSinceLoad_) {
+    // Amounts typed or calculated since the sheet was started, loaded or
+    // saved: ask, whether calculated or not. Yes saves as 保存 does (a sheet
+    // not calculated, or without its number, is refused); a refusal or a
+    // failed save keeps the window open with the amounts.
+    if (HasUnsavedAmounts()) {
         const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel) {
-            event->ignore();
-            return;
-        }
-        if (answer == ui::vbYes && !SaveFromToolbar()) {
+        if (KeepsEntry(answer, [this] { return SaveFromToolbar(); })) {
             event->ignore();
             return;
         }

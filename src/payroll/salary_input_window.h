@@ -69,6 +69,10 @@ private:
     // them (under the year and month they were typed for). True when they
     // may go; false when they stay, shown under their own year and month.
     bool MayLeaveTypedAmounts();
+    // Amounts typed or calculated since the sheet was started, loaded or
+    // saved, while it is edited: the work the closing and another month's
+    // load ask about.
+    bool HasUnsavedAmounts() const;
     void NumberLeft();
     void DeptLeft();
     void PickMonth();
@@ -89,11 +93,12 @@ private:
     bool blnEditing = true;
     bool blnNotPaid = true;
     bool blnCalculated = false;
-    // Calculated since the sheet was started or loaded, amounts typed since
-    // or not: the close question asks then.
+    // Calculated, or an amount typed, since the sheet was started or loaded
+    // (a save loads it again).
     bool calculatedSinceLoad_ = false;
-    // An amount typed since the sheet was started or loaded.
     bool typedSinceLoad_ = false;
+    // The edit being taken changed its cell.
+    bool editChanged_ = false;
     bool calculating_ = false;
     QList<SalaryListItem> items_;
     LoadedRows loaded_;        // the stored sheet shown, as loaded

@@ -135,17 +135,31 @@ private slots:
 
     // The close question: a calculated numbered sheet asks; Yes with amounts
     // typed since refuses to save stale results and keeps the window open.
+    // An editor opened and left as it stood is no amount typed: nothing is
+    // asked.
     void closeQuestion() {
         TestBook book;
         Prepare(book);
         UiScript ui;
+        auto* idle = new frmHSalaryInput;
+        drive::Show(idle);
+        drive::Focus(idle->vsFGSalary);
+        idle->vsFGSalary->Select(RowOf(idle->vsFGSalary, "E1"), 2);
+        idle->vsFGSalary->EditCell();
+        QVERIFY(idle->vsFGSalary->IsEditing());
+        drive::Key(idle, Qt::Key_Return);
+        QVERIFY(idle->close());
+        QVERIFY(ui.Verify());
+
         auto* w = new frmHSalaryInput;
         drive::Show(w);
         drive::Type(w->kvtSalaryInputID, "S9");
         drive::Focus(w->vsFGSalary);
         drive::Press(w, "计算");
-        w->vsFGSalary->SetTextMatrix(1, 2, "9999");
-        emit w->vsFGSalary->AfterEdit(1, 2);
+        w->vsFGSalary->Select(1, 2);
+        drive::TypeHere(w, "9999");
+        drive::Key(w, Qt::Key_Return);
+        QCOMPARE(w->vsFGSalary->TextMatrix(1, 2), QStringLiteral("9999"));
         ui.ExpectMessage(EditStateMessage("退出"), ui::vbYes).ExpectMessage("还没有对员工工资进行计算。");
         QVERIFY(!w->close());
         QVERIFY(ui.Verify());

@@ -171,6 +171,90 @@ private slots:
         delete w;
     }
 
+    // An account is checked whatever its rule's word holds. With the word
+    // empty every last-level account is taken (the word decides only which
+    // a rule may take); one of none is said and asked for again, the account
+    // the box held shown again where the rule may still take it, else the
+    // box emptied.
+    void accountCheckedWhateverTheWord_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("none, no word") << ""
+                                       << "9999" << true << "现金"
+                                       << "1001";
+        QTest::newRow("a bank account, no word") << ""
+                                                 << "100201" << false << "工商银行"
+                                                 << "100201";
+        QTest::newRow("none, 转: cash is not kept") << "转"
+                                                    << "9999" << true << ""
+                                                    << "";
+        QTest::newRow("stock, 转") << "转"
+                                   << "1243" << false << "库存商品"
+                                   << "1243";
+    }
+    void accountCheckedWhateverTheWord() {
+        QFETCH(QString, word);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(QString, shown);
+        QFETCH(QString, kept);
+        PostingBook book;
+        book.Exec(QStringLiteral("insert into aVoucherType(sysWord) values('转')"));
+        UiScript ui;
+        ui.SetModalsTakeKeyboard(true);
+        frmAPostSet w;
+        drive::Show(&w);
+        Unlock(w, ui);
+        w.vsTab->SetCurrTab(3);
+        drive::Type(w.kvTVoucherType[14], word);
+        if (word.isEmpty()) drive::Hit(&w, Qt::Key_Backspace);
+        drive::Hit(&w, Qt::Key_Return);
+        QCOMPARE(drive::FocusName(&w), QStringLiteral("kvtExpCashBank"));
+        if (refused) ui.ExpectMessage(QStringLiteral("“%1”不存在！").arg(typed));
+        drive::TypeKeys(typed);
+        drive::Hit(&w, Qt::Key_Return);
+        QVERIFY(ui.Verify());
+        QCOMPARE(drive::FocusName(&w), refused ? QStringLiteral("kvtExpCashBank") : QStringLiteral("ChkELoan"));
+        QCOMPARE(w.kvtExpCashBank->Text(), shown);
+        QCOMPARE(ControlTag(w.kvtExpCashBank), kept);
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
+        w.close();
+    }
+
+    // A word typed stays to be checked across a message answered meanwhile:
+    // leaving the box checks it, and a word of none brings back the one the
+    // box held, which the save stores.
+    void wordTypedIsCheckedAfterAMessage() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        UiScript ui;
+        ui.SetModalsTakeKeyboard(true);
+        frmAPostSet w;
+        drive::Show(&w);
+        Unlock(w, ui);
+        w.vsTab->SetCurrTab(3);
+        drive::Type(w.kvTVoucherType[14], QStringLiteral("1"));
+        ui.ExpectMessage(QStringLiteral("正在编辑数据,请继续!"));
+        drive::Hit(&w, Qt::Key_M, Qt::ControlModifier);
+        QVERIFY(ui.Verify());
+        QCOMPARE(drive::FocusName(&w), QStringLiteral("kvTVoucherType14"));
+        ui.ExpectMessage(QStringLiteral("“1”不存在！"));
+        drive::Hit(&w, Qt::Key_Return);
+        QVERIFY(ui.Verify());
+        QCOMPARE(drive::FocusName(&w), QStringLiteral("kvTVoucherType14"));
+        QCOMPARE(w.kvTVoucherType[14]->Text(), QStringLiteral("记"));
+        drive::Hit(&w, Qt::Key_Return);
+        QCOMPARE(drive::FocusName(&w), QStringLiteral("kvtExpCashBank"));
+        drive::Hit(&w, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(ui.Verify());
+        QVERIFY(w.IsLocked());
+        QCOMPARE(Rule(book, QStringLiteral("4003")), QStringLiteral("1|记|1001||"));
+        w.close();
+    }
+
     void loadingShowsWhatTheBookHolds() {
         PostingBook book;
         // 1001 and 1005 both on: the later one wins; 2005 with 2006 on.
@@ -290,19 +374,30 @@ private slots:
                      qPrintable(acc));
         QVERIFY(offered.contains(QStringLiteral("1243")));
         QCOMPARE(g->TextMatrix(r3008, 4), QStringLiteral("1911"));
-        g->Select(r3008, 7);
-        g->SetTextMatrix(r3008, 7, QStringLiteral("100201"));
-        w.GridAfterEdit(r3008, 7);
-        QVERIFY(g->TextMatrix(r3008, 6).isEmpty());
-        QVERIFY(g->TextMatrix(r3008, 7).isEmpty());
         // A missing credit account stops the save on the stock page.
         ui.ExpectMessage(kRequired);
         drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
         QCOMPARE(w.vsTab->CurrTab(), 2);
         QCOMPARE(g->Row(), r3008);
         QCOMPARE(g->Col(), 7);
-        g->SetTextMatrix(r3008, 7, QStringLiteral("库存商品"));
-        w.GridAfterEdit(r3008, 7);
+        // A bank account typed under "转" is refused, said, and asked for
+        // again in its cell, which keeps what it held.
+        ui.ExpectMessage(QStringLiteral("“100201”不存在！"));
+        drive::TypeCell(g, r3008, 7, QStringLiteral("100201"));
+        QVERIFY(ui.Verify());
+        QVERIFY(g->IsEditing());
+        QVERIFY(g->TextMatrix(r3008, 6).isEmpty());
+        QVERIFY(g->TextMatrix(r3008, 7).isEmpty());
+        // The word typed over a row's own is refused the same way, keeping it.
+        const int r3002 = GridRow(g, QStringLiteral("3002"));
+        ui.ExpectMessage(QStringLiteral("“现”不存在！"));
+        drive::TypeCell(g, r3002, 3, QStringLiteral("现"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(g->EditText(), QStringLiteral("记"));
+        drive::Key(&w, Qt::Key_Return);
+        QCOMPARE(g->TextMatrix(r3002, 3), QStringLiteral("记"));
+        drive::TypeCell(g, r3008, 7, QStringLiteral("库存商品"));
         QCOMPARE(g->TextMatrix(r3008, 6), QStringLiteral("1243"));
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());

@@ -720,6 +720,78 @@ Walk PostingRulesKeysAfterSave() {
     return w;
 }
 
+// 转账设置's purchase rule (the sample's 2001: 记, 物资采购 1201): 修改, the
+// page tabs turned to 采购模板, and Enter from them to the rule's word.
+Walk PurchaseRule(const QString& rule, const QVector<Stop>& fromWord) {
+    Walk w;
+    w.menuKey = QStringLiteral("aPostSetup");
+    w.windowClass = QStringLiteral("frmAPostSet");
+    w.firstWord = QStringLiteral("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
+    w.stops = {Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right), At(QStringLiteral("vsTab")),
+               At(QStringLiteral("ChkPExec"))};
+    w.stops += fromWord;
+    w.checks = {
+        {QStringLiteral("select IsAutoPost||'|'||SRVoucher||'|'||SRAccID from aPostSet where PostID='2001'"), rule},
+        {QStringLiteral("select IsAutoPost||'|'||SRVoucher||'|'||SRAccID||'|'||CPLAccID from aPostSet "
+                        "where PostID='2006'"),
+         QStringLiteral("1|记|1243|1201")}};
+    w.noKeyAfterSave = QStringLiteral("the rules stay shown, locked, after the save");
+    return w;
+}
+
+// The word emptied and left, then an account of none typed under the empty
+// word: checked all the same, said and asked again, the stored 物资采购
+// shown again; back to the word, 记 typed and saved: 1201 kept.
+Walk PostingRulesAccountUnderEmptyWord() {
+    return PurchaseRule(QStringLiteral("1|记|1201"),
+                        {Key(QStringLiteral("kvTVoucherType5"), QString(), Qt::Key_Backspace),
+                         At(QStringLiteral("kvTVoucherType5")),
+                         Unknown(QStringLiteral("kvtPStock"), QStringLiteral("9999")),
+                         Key(QStringLiteral("kvtPStock"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
+                         Key(QStringLiteral("kvTVoucherType5"), QStringLiteral("记"), 0)});
+}
+
+// As above, with the account typed again at once (库存商品), then back by
+// Shift+Tab past it to the word: the account typed is what is stored.
+Walk PostingRulesAccountRetypedUnderEmptyWord() {
+    return PurchaseRule(QStringLiteral("1|记|1243"),
+                        {Key(QStringLiteral("kvTVoucherType5"), QString(), Qt::Key_Backspace),
+                         At(QStringLiteral("kvTVoucherType5")),
+                         Unknown(QStringLiteral("kvtPStock"), QStringLiteral("9999")),
+                         At(QStringLiteral("kvtPStock"), QStringLiteral("1243")),
+                         Key(QStringLiteral("kvTVoucherType17"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
+                         Key(QStringLiteral("kvtPStock"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
+                         Key(QStringLiteral("kvTVoucherType5"), QStringLiteral("记"), 0)});
+}
+
+// A word of none typed over the stored 记: said, and the box shows 记 again,
+// selected, asking; Enter takes it and the rule is saved with its word.
+Walk PostingRulesRefusedWord() {
+    return PurchaseRule(QStringLiteral("1|记|1201"),
+                        {Unknown(QStringLiteral("kvTVoucherType5"), QStringLiteral("1")),
+                         At(QStringLiteral("kvTVoucherType5")), Key(QStringLiteral("kvtPStock"), QString(), 0)});
+}
+
+// The stock rules: a word and an account of none typed over the first
+// rule's: each said, the cell keeping what it held, asked again, and Enter
+// takes it; the rule is stored as it was.
+Walk PostingRulesRefusedStockCells() {
+    Walk w = PurchaseRule(QString(), {});
+    w.stops = {Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right),
+               Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right),
+               At(QStringLiteral("vsTab")),
+               Unknown(QStringLiteral("vsF1@1,3"), QStringLiteral("1")),
+               At(QStringLiteral("vsF1@1,3")),
+               Unknown(QStringLiteral("vsF1@1,5"), QStringLiteral("9999")),
+               At(QStringLiteral("vsF1@1,5")),
+               Key(QStringLiteral("vsF1@1,7"), QString(), 0)};
+    w.checks = {{QStringLiteral("select IsAutoPost||'|'||SRVoucher||'|'||SRAccID||'|'||CPLAccID from aPostSet "
+                                "where PostID='3001'"),
+                 QStringLiteral("1|记|1243|1911")}};
+    return w;
+}
+
 // A list filter's row: the list pressed by 查询 after the last stop.
 void Query(Walk& w) { w.saveWord = QStringLiteral("查询"); }
 
@@ -1240,6 +1312,10 @@ const walk::Row kWalks[] = {
     {"科目编辑 修改", AccountEditorUnchanged},
     {"转账设置 修改", PostingRulesUnchanged},
     {"转账设置 保存后的键盘", PostingRulesKeysAfterSave},
+    {"转账设置 凭证类型为空时科目被拒", PostingRulesAccountUnderEmptyWord},
+    {"转账设置 凭证类型为空时科目重录", PostingRulesAccountRetypedUnderEmptyWord},
+    {"转账设置 凭证类型被拒", PostingRulesRefusedWord},
+    {"转账设置 库存模板 凭证类型和科目被拒", PostingRulesRefusedStockCells},
     {"期初余额 修改", OpeningBalancesUnchanged},
 };
 

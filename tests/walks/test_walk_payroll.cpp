@@ -1116,6 +1116,56 @@ Walk SalarySheetPastOptions() {
     return w;
 }
 
+// 数据录入 by Enter alone: the sheet number, two amounts typed and not yet
+// calculated, then Ctrl+Q: the closing question, answered as answer.
+Walk SalarySheetClosedUncalculated(int answer) {
+    Walk w;
+    w.menuKey = S("hSalaryInput");
+    w.windowClass = S("frmHSalaryInput");
+    w.stops = {{S("txtYear")},
+               {S("kvTPeriod")},
+               {S("kvtSalaryInputID"), S("9")},
+               {S("vsFGSalary@1,2"), S("5555")},
+               {S("vsFGSalary@1,3"), S("6666")}};
+    Stop close = Key(S("vsFGSalary@1,4"), Qt::Key_Q, Qt::ControlModifier);
+    close.expect = [answer](UiScript& ui) {
+        ui.ExpectMessage(S("当前编辑数据尚未保存,是否保存退出?"), answer);
+        // 是 saves as 保存 does: a sheet not calculated is refused.
+        if (answer == ui::vbYes) ui.ExpectMessage(S("还没有对员工工资进行计算。"));
+    };
+    // The window stays with the amounts typed: calculated and saved, they are stored.
+    Stop calculate{S("vsFGSalary@1,4"), QString(), 0};
+    calculate.press = S("计算");
+    w.stops << close << calculate;
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
+    w.noKeyAfterSave = S("the sheet saved stays shown, the keyboard in its cell");
+    w.checks = {{S("select group_concat(x,' ') from (select SalaryItem||':'||SalaryMoney as x from "
+                   "hSalaryMonthDetail where InputID='9' and SalaryItem in ('基本工资','岗位津贴') and "
+                   "SalaryMoney in (5555,6666) order by SalaryItem)"),
+                 S("基本工资:5555.0 岗位津贴:6666.0")}};
+    return w;
+}
+
+Walk SalarySheetClosedUncalculatedYes() { return SalarySheetClosedUncalculated(ui::vbYes); }
+Walk SalarySheetClosedUncalculatedCancel() { return SalarySheetClosedUncalculated(ui::vbCancel); }
+
+// As above, the question answered 否: the window closes and nothing is written.
+Walk SalarySheetClosedUncalculatedNo() {
+    Walk w = SalarySheetClosedUncalculated(ui::vbNo);
+    w.stops.resize(w.stops.size() - 2);
+    w.saveKey = Qt::Key_Q;
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo); };
+    w.noKeyAfterSave = S("the window closed");
+    w.checks = {{S("select (select count(*) from hSalaryMonth where InputID='9')+(select count(*) from "
+                   "hSalaryMonthDetail where InputID='9')"),
+                 S("0")}};
+    w.state = [] {
+        const QWidget* window = WindowRegistry::Find(S("frmHSalaryInput"));
+        QVERIFY(!window || !window->isVisible());
+    };
+    return w;
+}
+
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"员工档案 选项不停", EmployeeCardPastOptions},
@@ -1163,6 +1213,9 @@ const walk::Row kWalks[] = {
     {"数据录入 月份被拒时保存", SalarySheetSavedFromRefusedMonth},
     {"单一员工工资确定 员工不存在", StandingAmountsUnknownEmployee},
     {"工资费用分配表 月份被拒", SalaryPostRefusedMonth},
+    {"数据录入 未计算时关闭 是", SalarySheetClosedUncalculatedYes},
+    {"数据录入 未计算时关闭 取消", SalarySheetClosedUncalculatedCancel},
+    {"数据录入 未计算时关闭 否", SalarySheetClosedUncalculatedNo},
 };
 
 } // namespace

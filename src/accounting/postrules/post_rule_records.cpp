@@ -66,9 +66,10 @@ QString PostVoucherWordListSql() {
 bool LookupPostAccount(Connection& conn, const QString& typed, const QString& word, const QString& cashAccID,
                        const QString& bankAccID, QString* accID, QString* accName) {
     const QString text = TrimSpaces(typed);
+    const QString filter = IsBlank(word) ? QString() : PostTransferFilter(word, cashAccID, bankAccID);
     Recordset rs =
         conn.OpenRecordset(kAccountList.arg(gCurYear).arg(gCurPeriod) + QStringLiteral(" and (AccID=? Or AccName=?) ") +
-                               PostTransferFilter(word, cashAccID, bankAccID) + QStringLiteral(" Order By AccID "),
+                               filter + QStringLiteral(" Order By AccID "),
                            {text, text});
     if (rs.IsEOF()) {
         if (accID) accID->clear();

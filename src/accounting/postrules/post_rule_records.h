@@ -27,7 +27,9 @@ QString PostAccountListSql(const QString& word, const QString& cashAccID, const 
 QString PostVoucherWordListSql();
 
 // A typed account code or name among the word's accounts: the lowest code
-// that matches. False (and both outputs empty) when none does.
+// that matches. False (and both outputs empty) when none does. A blank word
+// (the rule's word not given yet) keeps no account out: the account is
+// checked against the chart alone.
 bool LookupPostAccount(Connection& conn, const QString& typed, const QString& word, const QString& cashAccID,
                        const QString& bankAccID, QString* accID, QString* accName);
 // A typed voucher word as the book stores it; false when it is no word of the book.

@@ -328,11 +328,9 @@ void frmAPostSet::BuildControls() {
     for (int n = 1; n <= 17; ++n) {
         kvText* box = kvTVoucherType[n];
         connect(box, &kvText::BtnClick, this, [this, box] { PickVoucherWord(box); });
-        connect(box, &kvText::GotFocus, this, [box] {
-            box->SetMaxLength(2);
-            SetControlTag(box, box->Text());
-        });
-        // A word the book has not is emptied, said and asked for again.
+        connect(box, &kvText::GotFocus, this, [box] { box->SetMaxLength(2); });
+        // A word the book has not is said and asked for again, the word the
+        // box held shown again.
         CheckOnLeaving(this, box, [this, box] { return !CheckVoucherWord(box); });
     }
     for (auto it = wordBoxOf_.cbegin(); it != wordBoxOf_.cend(); ++it) {
@@ -340,7 +338,8 @@ void frmAPostSet::BuildControls() {
         kvText* wordBox = it.value();
         connect(box, &kvText::BtnClick, this, [this, box, wordBox] { PickPostAccount(box, wordBox->Text()); });
         connect(box, &kvText::GotFocus, this, [box] { box->SetMaxLength(50); });
-        // An account the rule may not take is said, emptied and asked for again.
+        // An account the rule may not take is said and asked for again, the
+        // account the box held shown again where the rule may take it.
         CheckOnLeaving(this, box, [this, box, wordBox] { return !CheckPostAccount(box, wordBox->Text()); });
     }
     connect(vsF1, &FlexGrid::EnterCell, this, &frmAPostSet::GridEnterCell);
@@ -357,6 +356,7 @@ void frmAPostSet::BuildControls() {
     });
     connect(vsF1, &FlexGrid::Click, this, &frmAPostSet::GridClick);
     connect(vsF1, &FlexGrid::CellButtonClick, this, &frmAPostSet::GridCellButton);
+    connect(vsF1, &FlexGrid::ValidateEdit, this, &frmAPostSet::GridValidateEdit);
     connect(vsF1, &FlexGrid::AfterEdit, this, &frmAPostSet::GridAfterEdit);
     connect(vsF1, &FlexGrid::LeaveCell, this, &frmAPostSet::GridLeaveCell);
 }
@@ -386,6 +386,11 @@ void frmAPostSet::FillAccount(kvText* box, const QString& code, const QString& n
     box->SetText(name);
 }
 
+void frmAPostSet::FillWord(kvText* box, const QString& word) {
+    box->SetText(word);
+    SetControlTag(box, word);
+}
+
 void frmAPostSet::PostSetLoad() {
     loaded_.Take(*gConn, PostRuleRows()); // before the read: a change between them refuses the save
     Recordset rs = ReadPostRules(*gConn);
@@ -399,21 +404,21 @@ void frmAPostSet::PostSetLoad() {
         if (id == QStringLiteral("1001") || id == QStringLiteral("1005")) {
             ChkSExec->setChecked(true);
             (id == QStringLiteral("1001") ? OptSOrder : OptSExec)->setChecked(true);
-            kvTVoucherType[1]->SetText(sr);
+            FillWord(kvTVoucherType[1], sr);
         } else if (id == QStringLiteral("1002")) {
             ChkSCollection->setChecked(true);
-            kvTVoucherType[2]->SetText(sr);
+            FillWord(kvTVoucherType[2], sr);
         } else if (id == QStringLiteral("1003")) {
             ChkSReturn->setChecked(true);
-            kvTVoucherType[3]->SetText(sr);
-            kvTVoucherType[4]->SetText(cpl);
+            FillWord(kvTVoucherType[3], sr);
+            FillWord(kvTVoucherType[4], cpl);
             FillAccount(kvtSCash, cplAcc, cplName);
         } else if (id == QStringLiteral("1004")) {
             ChkCashSale->setChecked(true);
-            kvTVoucherType[11]->SetText(sr);
+            FillWord(kvTVoucherType[11], sr);
         } else if (id == QStringLiteral("1006")) {
             FraCost->setEnabled(true);
-            kvTVoucherType[16]->SetText(sr);
+            FillWord(kvTVoucherType[16], sr);
             FillAccount(kvtCCost, srAcc, srName);
             FillAccount(kvtCStock, cplAcc, cplName);
         } else if (id == QStringLiteral("2001") || id == QStringLiteral("2005")) {
@@ -425,38 +430,38 @@ void frmAPostSet::PostSetLoad() {
                 OptPOrderClicked();
             else
                 OptPExecClicked();
-            kvTVoucherType[5]->SetText(sr);
+            FillWord(kvTVoucherType[5], sr);
             FillAccount(kvtPStock, srAcc, srName);
         } else if (id == QStringLiteral("2002")) {
             ChkPInburse->setChecked(true);
-            kvTVoucherType[6]->SetText(sr);
+            FillWord(kvTVoucherType[6], sr);
         } else if (id == QStringLiteral("2003")) {
             ChkPReturn->setChecked(true);
-            kvTVoucherType[7]->SetText(sr);
-            kvTVoucherType[8]->SetText(cpl);
+            FillWord(kvTVoucherType[7], sr);
+            FillWord(kvTVoucherType[8], cpl);
             FillAccount(kvtPDue, srAcc, srName);
             FillAccount(kvtPReturn, cplAcc, cplName);
         } else if (id == QStringLiteral("2006")) {
             FraPCost->setEnabled(true);
-            kvTVoucherType[17]->SetText(sr);
+            FillWord(kvTVoucherType[17], sr);
             FillAccount(kvtPCCost, cplAcc, cplName);
             FillAccount(kvtPCStock, srAcc, srName);
         } else if (id == QStringLiteral("4001")) {
             ChkIncome->setChecked(true);
-            kvTVoucherType[12]->SetText(sr);
+            FillWord(kvTVoucherType[12], sr);
             FillAccount(kvtIncCashBank, srAcc, srName);
             FillAccount(kvtIncReceivable, cplAcc, cplName);
         } else if (id == QStringLiteral("4002")) {
             ChkIncome->setChecked(true);
-            kvTVoucherType[13]->SetText(sr);
+            FillWord(kvTVoucherType[13], sr);
             FillAccount(kvtIAExpReceivable, srAcc, srName);
         } else if (id == QStringLiteral("4003")) {
             ChkExpense->setChecked(true);
-            kvTVoucherType[14]->SetText(sr);
+            FillWord(kvTVoucherType[14], sr);
             FillAccount(kvtExpCashBank, srAcc, srName);
         } else if (id == QStringLiteral("4004")) {
             ChkELoan->setChecked(true);
-            kvTVoucherType[15]->SetText(sr);
+            FillWord(kvTVoucherType[15], sr);
             FillAccount(kvtELoanReceivable, srAcc, srName);
             FillAccount(kvtELoanCashBank, cplAcc, cplName);
         }
@@ -603,17 +608,18 @@ void frmAPostSet::PickVoucherWord(kvText* box) {
 
 bool frmAPostSet::CheckVoucherWord(kvText* box) {
     if (IsBlank(box->Text())) {
-        box->SetText(QString());
+        EmptyBox(box);
         return false;
     }
+    // The word the box took last (loaded, picked or checked) is not looked
+    // up again.
     if (box->Text() == ControlTag(box)) return false;
     QString stored;
     if (!LookupVoucherWord(*gConn, box->Text(), &stored)) {
-        box->SetText(QString());
+        RefuseKeepingCode(box, ControlTag(box));
         return true;
     }
-    box->SetText(stored);
-    SetControlTag(box, stored);
+    FillWord(box, stored);
     return false;
 }
 
@@ -626,20 +632,27 @@ void frmAPostSet::PickPostAccount(kvText* box, const QString& word) {
     box->SetText(IsBlank(ControlTag(box)) ? QString() : gPopResult.value(2).toString());
 }
 
+// The account is checked whatever the rule's word holds (an empty word
+// only keeps no account out), so the box never shows a name other than that
+// of the code the save stores.
 bool frmAPostSet::CheckPostAccount(kvText* box, const QString& word) {
-    if (IsBlank(word)) return false;
     if (IsBlank(box->Text())) {
         EmptyBox(box);
         return false;
     }
     QString id, name;
-    if (!LookupPostAccount(*gConn, box->Text(), word, strCashAccID, strBankAccID, &id, &name)) {
-        EmptyBox(box);
-        return true;
+    if (LookupPostAccount(*gConn, box->Text(), word, strCashAccID, strBankAccID, &id, &name)) {
+        FillAccount(box, id, name);
+        return false;
     }
-    SetControlTag(box, id);
-    box->SetText(IsBlank(id) ? QString() : name);
-    return false;
+    // The account the box kept stays, shown again, where the rule may still
+    // take it; else the box is emptied.
+    const QString kept = ControlTag(box);
+    if (!IsBlank(kept) && LookupPostAccount(*gConn, kept, word, strCashAccID, strBankAccID, &id, &name) && id == kept)
+        RefuseKeepingCode(box, name);
+    else
+        RefuseCode(box);
+    return true;
 }
 
 // ---- the stock grid ---------------------------------------------------------------------------
@@ -699,6 +712,19 @@ void frmAPostSet::GridCellButton(int, int col) {
         vsF1->SetTextMatrix(row, col - 1, gPopResult.value(1).toString());
         vsF1->SetTextMatrix(row, col, gPopResult.value(2).toString());
     }
+}
+
+// A word or an account typed that names nothing the row may take is said
+// and asked for again in its cell, the cell keeping what it held; a cell
+// passed as it stood or emptied is the edit's to take.
+void frmAPostSet::GridValidateEdit(int row, int col, bool& cancel) {
+    if (blnLocked || (col != 3 && col != 5 && col != 7)) return;
+    const QString typed = vsF1->EditText();
+    if (IsBlank(typed) || typed == vsF1->TextMatrix(row, col)) return;
+    const bool known = col == 3 ? LookupVoucherWord(*gConn, typed, nullptr)
+                                : LookupPostAccount(*gConn, typed, vsF1->TextMatrix(row, 3), strCashAccID, strBankAccID,
+                                                    nullptr, nullptr);
+    if (!known) RefuseCellCode(vsF1, row, col, cancel);
 }
 
 void frmAPostSet::GridAfterEdit(int, int) {

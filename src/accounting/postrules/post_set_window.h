@@ -85,7 +85,8 @@ public:
     bool PostSetSave();
 
     // The lookups of the boxes; a check returns true (cancel) when it
-    // refused the typed value and emptied the box.
+    // refused the typed value (said, and the box asked again with the value
+    // it held before, or emptied).
     void PickVoucherWord(kvText* box);
     bool CheckVoucherWord(kvText* box);
     void PickPostAccount(kvText* box, const QString& word);
@@ -96,6 +97,7 @@ public:
     void GridKeyDown(int& keyCode, int shift);
     void GridClick();
     void GridCellButton(int row, int col);
+    void GridValidateEdit(int row, int col, bool& cancel);
     void GridAfterEdit(int row, int col);
     void GridLeaveCell();
 
@@ -116,6 +118,10 @@ private:
     void EmptyBox(kvText* box);
     void SetBoxes(const QList<kvText*>& boxes, bool on);
     void FillAccount(kvText* box, const QString& code, const QString& name);
+    // A word box shows the word and keeps it in its tag as the word it took
+    // last: a text unchanged from it is not looked up again, and a word
+    // refused brings it back.
+    void FillWord(kvText* box, const QString& word);
     bool FailBox(kvText* box, int page, bool account);
     kvText* WordBoxOf(kvText* accountBox) const;
 
