@@ -44,6 +44,14 @@ QString CharOf(int code) {
     return QString::fromUcs4(&c, 1);
 }
 
+// A cell's text that is a value: neither blank nor a zero (the program shows
+// "0" in a quantity or price the line has not been given).
+bool HoldsValue(QStringView text) {
+    const QStringView t = text.trimmed();
+    double value = 0;
+    return !t.isEmpty() && !(rt::ReadNumber(t, &value) && value == 0);
+}
+
 } // namespace
 
 bool FlexGridImpl::Contains(QWidget* w) const { return w && (w == q || q->isAncestorOf(w)); }
@@ -456,18 +464,6 @@ bool FlexGridImpl::LineBlank(int r) const {
     // The editor open on the line is part of it.
     return !(editing_ && editRow_ == r && !editor_->text().trimmed().isEmpty());
 }
-
-namespace {
-
-// A cell's text that is a value: neither blank nor a zero (the program shows
-// "0" in a quantity or price the line has not been given).
-bool HoldsValue(QStringView text) {
-    const QStringView t = text.trimmed();
-    double value = 0;
-    return !t.isEmpty() && !(rt::ReadNumber(t, &value) && value == 0);
-}
-
-} // namespace
 
 int FlexGridImpl::RowWithoutCode() const {
     const int code = lineCodeCol_;
