@@ -20,5 +20,8 @@ QString NoRight() { return QStringLiteral("此用户没有权限"); }
 QString UserRemoved() { return QStringLiteral("当前操作员已被删除，不能保存数据！请重新登录。"); }
 QString NumbersUsedUp(const QString& document) { return QStringLiteral("%1的编号已经用完,无法保存!").arg(document); }
 QString MovementNumbersUsedUp() { return NumbersUsedUp(QStringLiteral("出入库单")); }
+QString LineWithoutCode(int line, const QString& heading) {
+    return QStringLiteral("第%1行未填写%2！").arg(line).arg(heading);
+}
 QString ViewOnlyLogin() { return QStringLiteral("本次登录只能查看数据，不能保存任何修改。"); }
 } // namespace msg

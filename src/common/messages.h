@@ -38,4 +38,8 @@ QString ViewOnlyLogin();
 // A code or name typed into a box that names nothing it offers, refused and
 // asked again there: "“<typed>”不存在！".
 QString NoSuchCode(const QString& typed);
+// A line of a document's grid that holds values but not the code that makes
+// it a line, named by its number and the heading of the code's column:
+// "第<line>行未填写<heading>！".
+QString LineWithoutCode(int line, const QString& heading);
 } // namespace msg

@@ -596,8 +596,10 @@ bool RunOnce(const Walk& walk, Typing typing, int rounds) {
         walk.state();
         if (Failed()) return false;
     }
+    if (walk.closed) walk.closed(ui);
     WindowRegistry::CloseAll();
     Settle();
+    if (Failed() || !ui.Verify()) return fail(QStringLiteral("closing: ") + ui.Unexpected().join(u'\n'));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ahead.IntoWork();
 }

@@ -146,6 +146,9 @@ struct Walk {
     // What the window leaves beside the book (who is logged in), checked
     // after the book's rows with the test's own comparisons.
     std::function<void()> state;
+    // What closing the window after the walk brings up: the question before
+    // an entry the walk leaves unsaved (its save stopped), answered.
+    Expect closed;
 };
 
 // Stops as a row names them: typed at `at` and left by Enter (what the

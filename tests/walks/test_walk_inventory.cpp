@@ -162,6 +162,48 @@ Walk StockInSlip() {
     return w;
 }
 
+// A stock-in slip whose second line's code is typed over with the first
+// line's item: "该货品已经输入" empties the code and keeps its quantity and
+// price; Enter on the emptied code goes on to the note, and the save from
+// there stops at that line, naming it, the keyboard on its code, its editor
+// open. Nothing is written: the slip without the line is not what the screen
+// shows.
+Walk StockInSlipLineWithoutCode() {
+    Walk w = StockInSlip();
+    w.stops.resize(10);
+    w.stops << Stop{QStringLiteral("vsinhouse@1,0"), QStringLiteral("0101001")}
+            << Stop{QStringLiteral("vsinhouse@1,4"), QStringLiteral("2")}
+            << Stop{QStringLiteral("vsinhouse@1,5"), QStringLiteral("100")}
+            << Stop{QStringLiteral("vsinhouse@2,0"), QStringLiteral("0103001")}
+            << Stop{QStringLiteral("vsinhouse@2,4"), QStringLiteral("3")}
+            << Stop{QStringLiteral("vsinhouse@2,5"), QStringLiteral("50")}
+            << walk::Key(QStringLiteral("vsinhouse@3,0"), QString(), Qt::Key_Up)
+            << Refused(QStringLiteral("vsinhouse@2,0"), QStringLiteral("0101001"), QStringLiteral("该货品已经输入"))
+            << Stop{QStringLiteral("vsinhouse@2,0")} << Stop{QStringLiteral("txtNote"), QString(), 0};
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("第2行未填写货品代码！")); };
+    w.afterSave = QStringLiteral("vsinhouse@2,0");
+    w.closed = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo); };
+    w.checks = {{QStringLiteral("select count(*) from iActivities where ActivityID='RK9'"), QStringLiteral("0")},
+                {QStringLiteral("select count(*) from iActivitiesDetail where ActivityID='RK9'"), QStringLiteral("0")}};
+    return w;
+}
+
+// The same line given its code where the save stopped: it keeps the quantity
+// and price typed for it, and the save stores both lines.
+Walk StockInSlipLineGivenItsCode() {
+    Walk w = StockInSlipLineWithoutCode();
+    w.stops << Stop{QStringLiteral("txtNote"), QString(), Qt::Key_S, Qt::ControlModifier,
+                    [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("第2行未填写货品代码！")); }}
+            << Stop{QStringLiteral("vsinhouse@2,0"), QStringLiteral("0102001"), 0};
+    w.saved = {};
+    w.afterSave.clear();
+    w.closed = {};
+    w.checks = {{QStringLiteral("select group_concat(ItemID||':'||ItemQuantities||':'||ItemPrice,' ') from (select * "
+                                "from iActivitiesDetail where ActivityID='RK9' order by RowID)"),
+                 QStringLiteral("0101001:2.0:100.0 0102001:3.0:50.0")}};
+    return w;
+}
+
 // 期初库存: the same window on a book not yet started, whose slip is the
 // opening stock; it walks as the stock-in slip walks.
 Walk OpeningStock() {
@@ -872,6 +914,8 @@ const walk::Row kRows[] = {
     {"出库单", StockOutSlip},
     {"出库单 下箭头", StockOutSlipDownPastTheLines},
     {"入库单", StockInSlip},
+    {"入库单 line without code", StockInSlipLineWithoutCode},
+    {"入库单 line given its code", StockInSlipLineGivenItsCode},
     {"库存调整", StockAdjustment},
     {"库存调整 refused cell saved", StockAdjustmentSavedFromARefusedCell},
     {"库存调整 refused save mended", StockAdjustmentSavedAfterARefusedSave},

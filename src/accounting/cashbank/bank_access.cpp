@@ -69,6 +69,7 @@ frmABankAccess::frmABankAccess(QWidget* parent) : WorkWindow(parent) {
     geom::SetGeometry(ChkIsCheck, 100, 100, 1200, 285);
     vsFG = new FlexGrid(this);
     vsFG->SetEntryGrid(true);
+    vsFG->SetLineCodeCol(0);
     vsFG->setObjectName(QStringLiteral("vsFG"));
     geom::SetGeometry(vsFG, 100, 1250, 8700, 4300);
     LblRegestMan = FormParts::Caption(this, QStringLiteral("LblRegestMan"), QString(), 200, 5650, 2400);

@@ -63,6 +63,7 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
     FormParts::Star(this, 8650, 1520);
     vsFGVoucher = new FlexGrid(this);
     vsFGVoucher->SetEntryGrid(true);
+    vsFGVoucher->SetLineCodeCol(1);
     vsFGVoucher->setObjectName(QStringLiteral("vsFGVoucher"));
     geom::SetGeometry(vsFGVoucher, 100, 1950, 8800, 2200);
     FormParts::Caption(this, QStringLiteral("lblExpenseCaption"), QStringLiteral("应找回员工"), 200, 4260);

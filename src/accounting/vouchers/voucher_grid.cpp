@@ -12,6 +12,7 @@ void InitVoucherLineGrid(FlexGrid* grid, bool clear) {
     }
     // The lines the user types: laid out to fit the voucher window.
     grid->SetEntryGrid(true);
+    grid->SetLineCodeCol(1);
     grid->SetEditable(false);
     const int rows = grid->Rows();
     grid->SetFormatString(QStringLiteral("摘  要|科目代码|科目名称|借方金额|贷方金额"));

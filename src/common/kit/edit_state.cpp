@@ -1,6 +1,7 @@
 #include "common/kit/edit_state.h"
 
 #include "common/kit/ask_again.h"
+#include "common/kit/line_codes.h"
 #include "common/kit/toolbar.h"
 #include "platform/os/save_run.h"
 #include "platform/os/ui.h"
@@ -28,6 +29,7 @@ int AskSaveEntry(QWidget* form, const QString& word, int buttons) {
     if (answer != ui::vbYes) return answer;
     if (StopsAtRefusal(form)) return ui::vbCancel;
     ui::SaveRunsUntilDone();
+    if (StopsAtLineWithoutCode(form)) return ui::vbCancel;
     return answer;
 }
 

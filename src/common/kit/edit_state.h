@@ -20,7 +20,8 @@ QString EditStateMessage(const QString& word);
 // ui::vbNo or ui::vbCancel. Yes answered while a box or cell of the window
 // is still asked again after a refusal is ui::vbCancel, also for a question
 // of Yes and No: the save stops there (StopsAtRefusal), the keyboard in
-// what asks, and the window keeps its entry.
+// what asks, and the window keeps its entry. So is Yes while a line of its
+// grids holds typed values but no code (StopsAtLineWithoutCode), said.
 int AskSaveEntry(QWidget* form, const QString& word, int buttons);
 
 // Whether the window keeps its entry after AskSaveEntry answered: Cancel (a

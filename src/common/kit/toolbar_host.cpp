@@ -4,6 +4,7 @@
 #include "common/kit/page_focus.h"
 
 #include "common/kit/ask_again.h"
+#include "common/kit/line_codes.h"
 
 #include "common/kit/control_geometry.h"
 #include "common/kit/entry_cells.h"
@@ -506,6 +507,7 @@ void PressWord(ToolbarHost* host, int index) {
     if (word == u"保存") {
         if (StopsAtRefusal(window)) return;
         ui::SaveRunsUntilDone();
+        if (StopsAtLineWithoutCode(window)) return;
     }
     host->kvbGroup_Click(index);
     if (change && window && window->isVisible()) ToChangedEntry(window);

@@ -59,6 +59,7 @@ frmICheck::frmICheck(QWidget* parent) : WorkWindow(parent) {
     for (FlexGrid** g : {&vsFlgBrow, &vsFlgList}) {
         *g = new FlexGrid(this);
         (*g)->SetEntryGrid(true);
+        (*g)->SetLineCodeCol(0);
         geom::SetGeometry(*g, 100, 1700, 9000, 4100);
     }
     vsFlgBrow->setObjectName(QStringLiteral("vsFlgBrow"));

@@ -76,6 +76,7 @@ frmAccStockAdjust::frmAccStockAdjust(QWidget* parent) : WorkWindow(parent) {
     vsFG = new FlexGrid(this);
     vsFG->setObjectName(QStringLiteral("vsFG"));
     vsFG->SetEntryGrid(true);
+    vsFG->SetLineCodeCol(0);
     geom::SetGeometry(vsFG, 100, 2300, 7900, 3900);
 
     connect(OptIn, &QRadioButton::clicked, this, &frmAccStockAdjust::Direction_Click);

@@ -55,6 +55,7 @@ frmAccStockIni::frmAccStockIni(QWidget* parent) : WorkWindow(parent) {
     vsFG = new FlexGrid(this);
     vsFG->setObjectName(QStringLiteral("vsFG"));
     vsFG->SetEntryGrid(true);
+    vsFG->SetLineCodeCol(0);
     geom::SetGeometry(vsFG, 100, 1250, 7300, 4800);
 
     connect(OptAll, &QRadioButton::clicked, this, &frmAccStockIni::OptAll_Click);

@@ -113,6 +113,7 @@ SlipForm BuildSlipForm(QWidget* window, const SlipFormNames& names) {
     f.grid = new FlexGrid(window);
     f.grid->setObjectName(names.grid);
     f.grid->SetEntryGrid(true);
+    f.grid->SetLineCodeCol(0);
     geom::SetGeometry(f.grid, 100, 2100, 9000, 3700);
     FP::Caption(window, names.noteLabel, QStringLiteral("备  注"), 200, 5980);
     f.note = FP::TextBox(window, names.noteBox, 100, 1100, 5950, 5000);

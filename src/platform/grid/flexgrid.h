@@ -191,6 +191,9 @@ public:
     // the grid has the keyboard and the cell's editor is open with its text
     // selected, so that what is typed next replaces what it holds.
     void RefuseEdit();
+    // The same for the cell (row, col) a check names, the edit open or not:
+    // a save that stops at a line without its code asks for that code.
+    void RefuseEdit(int row, int col);
     // A refused cell not yet asked again is not asked: the entry it belonged
     // to is gone (a new one begun after a save, 清除 or 新增).
     void ForgetRefusal();
@@ -316,6 +319,18 @@ public:
     // are no document's lines: the arrows go over its blank rows.
     bool Sheet() const;
     void SetSheet(bool sheet);
+    // The column whose value makes a row one of the document's lines (the
+    // item's code, the account): a row whose cells hold what the person typed
+    // but not that value is no line, and a save would skip it. A window whose
+    // lines the person types names it as it makes the grid; -1 (the default)
+    // for none, as in a grid whose rows the window lists.
+    int LineCodeCol() const;
+    void SetLineCodeCol(int col);
+    // The first row holding a value the person typed (taken from a cell's
+    // editor over what the cell held, neither emptied nor written empty since;
+    // a zero is no value) whose line code cell is blank; -1 when there is none
+    // or no line code column.
+    int RowWithoutCode() const;
     bool Redraw() const;
     void SetRedraw(bool on); // off: no drawing while filling
 

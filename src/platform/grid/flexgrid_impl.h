@@ -158,12 +158,16 @@ public:
     bool FinishEditing();
     void CancelEditing();
     void RefuseEdit();
+    void RefuseEdit(int row, int col);
     void ForgetRefusal() { refused_ = asking_ = false; }
     void AskAgain();
     bool RefusalPending() const { return refused_ || asking_; }
     bool StopsSave();
     void TakenAt(int r, int c);
     bool LineBlank(int r) const;
+    int LineCodeCol() const { return lineCodeCol_; }
+    void SetLineCodeCol(int col) { lineCodeCol_ = col; }
+    int RowWithoutCode() const;
     // The keyboard given to the grid itself while its cell's editor is open
     // (a window's setFocus on the grid once the editor is up): it goes on
     // into the editor, its text selected, so what is typed next replaces the
@@ -428,6 +432,7 @@ public:
     bool composing_ = false; // an input method's text is opening the edit
     bool blankEmptyBooleans_ = false;
     bool entryGrid_ = false;
+    int lineCodeCol_ = -1;
     bool sheet_ = false;
     bool redraw_ = true;
 

@@ -17,6 +17,7 @@
 #include "platform/os/later.h"
 #include "platform/os/save_run.h"
 #include "platform/os/twips.h"
+#include "platform/runtime/runtime.h"
 
 namespace {
 
@@ -41,6 +42,14 @@ int AsciiOf(const QKeyEvent* e) {
 QString CharOf(int code) {
     const char32_t c = char32_t(code);
     return QString::fromUcs4(&c, 1);
+}
+
+// A cell's text that is a value: neither blank nor a zero (the program shows
+// "0" in a quantity or price the line has not been given).
+bool HoldsValue(QStringView text) {
+    const QStringView t = text.trimmed();
+    double value = 0;
+    return !t.isEmpty() && !(rt::ReadNumber(t, &value) && value == 0);
 }
 
 } // namespace
@@ -417,6 +426,8 @@ bool FlexGridImpl::FinishEditing() {
     committing_ = true;
     refused_ = false;
     const int r = editRow_, c = editCol_;
+    // What the cell held before this edit, whatever its checks write there.
+    const QString before = model_->Text(r, c);
     bool cancel = false;
     emit q->ValidateEdit(r, c, cancel);
     if (!self) return false;
@@ -434,7 +445,11 @@ bool FlexGridImpl::FinishEditing() {
     const QString text = editor_->text();
     CloseEditor();
     committing_ = false;
-    if (model_->Valid(r, c)) model_->SetText(r, c, text);
+    if (model_->Valid(r, c)) {
+        model_->SetText(r, c, text);
+        // The person typed over the cell: an edit passed as it stood types nothing.
+        if (text != before && !text.trimmed().isEmpty()) model_->MarkTyped(r, c);
+    }
     if (mergeCells_ != flexMergeNever) InvalidateMerges();
     emit q->AfterEdit(r, c);
     if (!self) return false;
@@ -448,6 +463,17 @@ bool FlexGridImpl::LineBlank(int r) const {
         if (!ColHidden(c) && !model_->Text(r, c).trimmed().isEmpty()) return false;
     // The editor open on the line is part of it.
     return !(editing_ && editRow_ == r && !editor_->text().trimmed().isEmpty());
+}
+
+int FlexGridImpl::RowWithoutCode() const {
+    const int code = lineCodeCol_;
+    if (code < fixedCols_ || code >= Cols()) return -1;
+    for (int r = fixedRows_; r < Rows(); ++r) {
+        if (!model_->Row(r).typed || !model_->TextView(r, code).trimmed().isEmpty()) continue;
+        for (int c = fixedCols_; c < Cols(); ++c)
+            if (c != code && model_->Typed(r, c) && HoldsValue(model_->TextView(r, c))) return r;
+    }
+    return -1;
 }
 
 void FlexGridImpl::TakenAt(int r, int c) {
@@ -476,11 +502,15 @@ bool FlexGridImpl::StopsSave() {
 
 void FlexGridImpl::RefuseEdit() {
     const bool inEdit = editing_ || committing_;
+    RefuseEdit(inEdit ? editRow_ : row_, inEdit ? editCol_ : col_);
+}
+
+void FlexGridImpl::RefuseEdit(int row, int col) {
     refused_ = true;
     // A save's own refusal is checked again by the next save.
     refusedBySave_ = ui::SaveRunning();
-    refusedRow_ = inEdit ? editRow_ : row_;
-    refusedCol_ = inEdit ? editCol_ : col_;
+    refusedRow_ = row;
+    refusedCol_ = col;
     if (askAgainDue_) return;
     askAgainDue_ = true;
     ui::Later(q, [this] { AskAgain(); });

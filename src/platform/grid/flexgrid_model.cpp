@@ -52,6 +52,7 @@ void FlexGridModel::PutText(int r, int c, QStringView text) {
     }
     if (text.isEmpty()) {
         ref = CellRef();
+        if (c < 64) rows_[size_t(r)].typed &= ~(quint64(1) << c);
     } else {
         ref.offset = quint32(arena_.size());
         ref.length = quint32(text.size());
@@ -98,8 +99,17 @@ void FlexGridModel::SetText(int r, int c, QStringView text) {
 
 void FlexGridModel::ClearAllText() {
     for (CellRef& ref : refs_) ref = CellRef();
+    for (FlexRow& row : rows_) row.typed = 0;
     arena_.clear();
     garbage_ = 0;
+}
+
+void FlexGridModel::MarkTyped(int r, int c) {
+    if (Valid(r, c) && c < 64) rows_[size_t(r)].typed |= quint64(1) << c;
+}
+
+bool FlexGridModel::Typed(int r, int c) const {
+    return Valid(r, c) && c < 64 && (rows_[size_t(r)].typed >> c & 1) != 0;
 }
 
 void FlexGridModel::Compact() {
@@ -196,6 +206,8 @@ void FlexGridModel::SetColCount(int n) {
         for (int c = 0; c < keep; ++c) fresh[size_t(r) * size_t(n) + size_t(c)] = Ref(r, c);
         for (int c = keep; c < cols_; ++c) garbage_ += Ref(r, c).length;
         if (styles_[size_t(r)] && styles_[size_t(r)]->size() > size_t(n)) styles_[size_t(r)]->resize(size_t(n));
+        // A column cut off takes its typing with it: one added later holds nothing typed.
+        if (n < 64) rows_[size_t(r)].typed &= (quint64(1) << n) - 1;
     }
     refs_.swap(fresh);
     cols_ = n;

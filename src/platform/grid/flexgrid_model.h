@@ -29,6 +29,9 @@ struct FlexRow {
     bool merge = false;         // MergeRow
     qint8 bold = -1;            // the whole row bold (1); -1: as its cells
     qint8 collapsed = 0;        // FlexOutlineState
+    // The columns (below 64) whose text the person typed into the cell's
+    // editor, as a bit each; a cell emptied since is typed no more.
+    quint64 typed = 0;
 };
 
 struct FlexColumn {
@@ -77,6 +80,10 @@ public:
     static double NumberOf(const QString& text);
     // "12,580.00", "-￥1,234.50": an amount written with grouped thousands and cents.
     static bool IsGroupedAmount(QStringView text);
+    // The person typed the cell's text (see FlexRow::typed); a cell written
+    // empty is no longer typed.
+    void MarkTyped(int r, int c);
+    bool Typed(int r, int c) const;
 
     const FlexCellStyle* Style(int r, int c) const;
     FlexCellStyle* EditStyle(int r, int c); // creates the row's styles

@@ -112,6 +112,7 @@ bool FlexGrid::IsEditing() const { return d_->IsEditing(); }
 bool FlexGrid::IsActiveControl() const { return d_->Contains(QApplication::focusWidget()); }
 bool FlexGrid::FinishEditing() { return d_->FinishEditing(); }
 void FlexGrid::RefuseEdit() { d_->RefuseEdit(); }
+void FlexGrid::RefuseEdit(int row, int col) { d_->RefuseEdit(row, col); }
 void FlexGrid::ForgetRefusal() { d_->ForgetRefusal(); }
 bool FlexGrid::RefusalPending() const { return d_->RefusalPending(); }
 bool FlexGrid::StopsSave() { return d_->StopsSave(); }
@@ -194,5 +195,8 @@ bool FlexGrid::EntryGrid() const { return d_->EntryGrid(); }
 void FlexGrid::SetEntryGrid(bool entry) { d_->SetEntryGrid(entry); }
 bool FlexGrid::Sheet() const { return d_->Sheet(); }
 void FlexGrid::SetSheet(bool sheet) { d_->SetSheet(sheet); }
+int FlexGrid::LineCodeCol() const { return d_->LineCodeCol(); }
+void FlexGrid::SetLineCodeCol(int col) { d_->SetLineCodeCol(col); }
+int FlexGrid::RowWithoutCode() const { return d_->RowWithoutCode(); }
 bool FlexGrid::Redraw() const { return d_->Redraw(); }
 void FlexGrid::SetRedraw(bool on) { d_->SetRedraw(on); }

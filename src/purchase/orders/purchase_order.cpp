@@ -130,6 +130,7 @@ void frmPOrder::BuildControls() {
 
     vsflgItem = new FlexGrid(this);
     vsflgItem->SetEntryGrid(true);
+    vsflgItem->SetLineCodeCol(0);
     vsflgItem->setObjectName(QStringLiteral("vsflgItem"));
     geom::SetGeometry(vsflgItem, 100, 2620, 9300, 3000);
 

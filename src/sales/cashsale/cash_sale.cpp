@@ -150,6 +150,7 @@ void frmSCashSale::BuildControls() {
     kvWarehouse = FormParts::LookupBox(vsE1, QStringLiteral("kvWarehouse"), 12, 6450, 120, 2700);
     vsF1 = new FlexGrid(vsE1);
     vsF1->SetEntryGrid(true);
+    vsF1->SetLineCodeCol(0);
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 100, 500, 9100, 3650);
     FormParts::Caption(vsE1, QStringLiteral("lblSub"), QStringLiteral("小计"), 4300, 4300, 500);

@@ -186,6 +186,7 @@ void frmSOrder::BuildControls() {
     QWidget* p = vsE1;
     vsF1 = new FlexGrid(p);
     vsF1->SetEntryGrid(true);
+    vsF1->SetLineCodeCol(0);
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 100, 100, 9700, 3700);
     Label(p, QStringLiteral("结算方式"), 150, 3980, 900);
