@@ -88,12 +88,11 @@ frmHDept::frmHDept(QWidget* parent) : WorkWindow(parent) {
     lblTotal = P::Caption(this, "lblTotal", "", c1, y, 6000);
 
     connect(kvtSuperDept, &kvText::BtnClick, this, [this] { SuperPick(); });
-    connect(kvtSuperDept, &kvText::GotFocus, this, [this] {
-        kvtSuperDept->SetMaxLength(20);
-        SetControlTag(kvtSuperDept, kvtSuperDept->Text());
-    });
+    connect(kvtSuperDept, &kvText::GotFocus, this, [this] { kvtSuperDept->SetMaxLength(20); });
     // A superior that is no department, or a leaf, is emptied and asked
-    // again: the department is not made at the top level in its place.
+    // again: the department is not made at the top level in its place. The
+    // box's tag is the superior the card took (picked or checked), never its
+    // text as the keyboard comes to it.
     CheckOnLeaving(this, kvtSuperDept, [this] { return SuperValidate(); });
     connect(kvtDeptID, &kvText::BtnClick, this, [this] { DeptPick(); });
     connect(kvtDeptID, &kvText::GotFocus, this, [this] { DeptIDGotFocus(); });

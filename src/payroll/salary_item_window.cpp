@@ -221,13 +221,11 @@ frmHEmpSalaryItem::frmHEmpSalaryItem(QWidget* parent) : WorkWindow(parent) {
 
     // Lookups and checks on leaving.
     connect(kvtSalaryID, &kvText::BtnClick, this, &frmHEmpSalaryItem::PickCode);
-    connect(kvtSalaryID, &kvText::GotFocus, this, [this] {
-        SetControlTag(kvtSalaryID, kvtSalaryID->Text().trimmed());
-        kvtSalaryID->SetMaxLength(10);
-    });
+    connect(kvtSalaryID, &kvText::GotFocus, this, [this] { kvtSalaryID->SetMaxLength(10); });
+    // Another item's code loads that item; the code of the item shown loads
+    // nothing again.
     connect(kvtSalaryID, &kvText::LostFocus, this, [this] {
-        if (kvtSalaryID->Text().trimmed() != ControlTag(kvtSalaryID).trimmed())
-            SalaryItemLoad(kvtSalaryID->Text().trimmed());
+        if (kvtSalaryID->Text().trimmed() != loadedCode_.trimmed()) SalaryItemLoad(kvtSalaryID->Text().trimmed());
     });
     connect(kvtItemProperty, &kvText::BtnClick, this, &frmHEmpSalaryItem::PickProperty);
     connect(kvtItemProperty, &kvText::LostFocus, this, &frmHEmpSalaryItem::PropertyCheck);

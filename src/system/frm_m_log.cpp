@@ -69,27 +69,18 @@ frmMLog::frmMLog(QWidget* parent) : WorkWindow(parent) {
     connect(OptAll, &QRadioButton::clicked, this, &frmMLog::WorkLogFilterMode);
     connect(Option2, &QRadioButton::clicked, this, &frmMLog::WorkLogFilterMode);
     for (kvText* box : {kvTDateBack, kvTDateFront}) {
-        connect(box, &kvText::GotFocus, this, [this, box] {
-            (box == kvTDateBack ? backOnFocus_ : frontOnFocus_) = box->Text();
-            box->SetMaxLength(11);
-        });
+        connect(box, &kvText::GotFocus, this, [box] { box->SetMaxLength(11); });
         connect(box, &kvText::LostFocus, this, [this, box] { DateBoxLeft(box); });
         connect(box, &kvText::KeyPress, this,
                 [](int& key) { key = DbAccess::FilterCharKey(key, QStringLiteral("0123456789-/"), true, true); });
         connect(box, &kvText::BtnClick, this, [this, box] { PickDate(box); });
     }
-    connect(kvTUser, &kvText::GotFocus, this, [this] { userOnFocus_ = kvTUser->Text(); });
+    // A user other than the one the list shows lists that user's rows.
     connect(kvTUser, &kvText::LostFocus, this, [this] {
-        if (kvTUser->Text() != userOnFocus_) {
-            userOnFocus_ = kvTUser->Text();
-            WorkLogLoad();
-        }
+        if (kvTUser->Text() != shownUser_) WorkLogLoad();
     });
     connect(kvTUser, &kvText::KeyPress, this, [this](int& key) {
-        if (key == 13 && kvTUser->Text() != userOnFocus_) {
-            userOnFocus_ = kvTUser->Text();
-            WorkLogLoad();
-        }
+        if (key == 13 && kvTUser->Text() != shownUser_) WorkLogLoad();
     });
     connect(kvTUser, &kvText::BtnClick, this, &frmMLog::WorkLogPickUser);
     connect(vsFG_WorkLog, &FlexGrid::GotFocus, this, [this] {
@@ -161,12 +152,26 @@ WorkLogFilter frmMLog::Filter() const {
     return f;
 }
 
+WorkLogFilter frmMLog::ShownFilter() const {
+    WorkLogFilter f;
+    f.all = shownAll_;
+    f.dateFrom = shownFrom_;
+    f.dateTo = shownTo_;
+    f.user = shownUser_;
+    return f;
+}
+
 void frmMLog::WorkLogLoad() {
     if (!gConn) return;
+    const WorkLogFilter shown = Filter();
+    shownAll_ = shown.all;
+    shownUser_ = shown.user;
+    shownFrom_ = shown.dateFrom;
+    shownTo_ = shown.dateTo;
     vsFG_WorkLog->SetRedraw(false);
     int count = 0;
     try {
-        Recordset rs = WorkLogQuery(*gConn, Filter());
+        Recordset rs = WorkLogQuery(*gConn, shown);
         vsFG_WorkLog->SetRows(1);
         vsFG_WorkLog->SetDataSource(rs);
         count = vsFG_WorkLog->Rows() - 1;
@@ -196,11 +201,7 @@ void frmMLog::DateBoxLeft(kvText* box) {
 void frmMLog::PickDate(kvText* box) {
     box->setFocus();
     ShowDatePicker(this, QStringLiteral("Others"));
-    if (kvTDateBack->Text() != backOnFocus_ || kvTDateFront->Text() != frontOnFocus_) {
-        backOnFocus_ = kvTDateBack->Text();
-        frontOnFocus_ = kvTDateFront->Text();
-        WorkLogLoad();
-    }
+    if (kvTDateBack->Text() != shownFrom_ || kvTDateFront->Text() != shownTo_) WorkLogLoad();
 }
 
 void frmMLog::WorkLogPickUser() {
@@ -210,10 +211,7 @@ void frmMLog::WorkLogPickUser() {
     QString name = gPopResult.value(1).toString();
     if (IsBlank(name)) name = gUserName;
     kvTUser->SetText(name);
-    if (kvTUser->Text() != userOnFocus_) {
-        userOnFocus_ = kvTUser->Text();
-        WorkLogLoad();
-    }
+    if (kvTUser->Text() != shownUser_) WorkLogLoad();
 }
 
 void frmMLog::WorkLogDelete() {
@@ -221,8 +219,9 @@ void frmMLog::WorkLogDelete() {
     if (SysInfo(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
     try {
         // Exactly the rows the list shows: with a blank user box, every
-        // user's rows of the range.
-        WorkLogDeleteRows(*gConn, Filter());
+        // user's rows of the range; a user or dates typed and not yet listed
+        // delete nothing of theirs.
+        WorkLogDeleteRows(*gConn, ShownFilter());
     } catch (const DbError& e) {
         SysInfo(ErrorNumberText(e));
     }

@@ -42,10 +42,14 @@ protected:
 
 private:
     WorkLogFilter Filter() const;
+    WorkLogFilter ShownFilter() const;
     void DateBoxLeft(kvText* box);
     void PickDate(kvText* box);
 
-    QString userOnFocus_, backOnFocus_, frontOnFocus_;
+    // What the list shows the rows of, as it was last read: all, or the
+    // user and dates.
+    bool shownAll_ = true;
+    QString shownUser_, shownFrom_, shownTo_;
     bool closed_ = false;
     int entries_ = 0;
 };

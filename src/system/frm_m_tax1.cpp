@@ -94,10 +94,7 @@ frmMTax1::frmMTax1(QWidget* parent) : WorkWindow(parent) {
     TaxListLoad();
     WriteOpeningLog(this, kCaption);
 
-    connect(kvtTaxCode, &kvText::GotFocus, this, [this] {
-        kvtTaxCode->SetMaxLength(50);
-        SetControlTag(kvtTaxCode, kvtTaxCode->Text());
-    });
+    connect(kvtTaxCode, &kvText::GotFocus, this, [this] { kvtTaxCode->SetMaxLength(50); });
     connect(kvtTaxCode, &kvText::LostFocus, this, &frmMTax1::CodeLeft);
     connect(kvtTaxCode, &kvText::BtnClick, this, &frmMTax1::PickCode);
     connect(kvtTaxBureau, &kvText::LostFocus, this, &frmMTax1::BureauLeft);
@@ -152,7 +149,6 @@ void frmMTax1::TaxItemNew() {
     SetControlTag(txtTaxRate, QString());
     kvtAcc->SetText(QString());
     lblAccName->clear();
-    SetControlTag(kvtTaxCode, QString());
     OptScale->setChecked(true);
     loadedCode_.clear();
     loaded_.Forget();
@@ -294,7 +290,7 @@ void frmMTax1::CodeLeft() {
             kvtTaxCode->SetText(rs.Value(QStringLiteral("TaxCode")).toString());
             // The item shown left under its own code keeps the name typed for
             // it: only another item's code brings that item's stored name.
-            if (kvtTaxCode->Text() == ControlTag(kvtTaxCode)) return;
+            if (kvtTaxCode->Text() == loadedCode_) return;
             txtTaxName->setText(rs.Value(QStringLiteral("TaxName")).toString());
             TaxItemLoad(kvtTaxCode->Text());
             return;
@@ -310,7 +306,7 @@ void frmMTax1::PickCode() {
     if (gPopResult.size() < 3 || !gPopResult.value(0).toBool()) return;
     kvtTaxCode->SetText(gPopResult.value(1).toString());
     txtTaxName->setText(gPopResult.value(2).toString());
-    if (kvtTaxCode->Text() != ControlTag(kvtTaxCode)) TaxItemLoad(kvtTaxCode->Text());
+    if (kvtTaxCode->Text() != loadedCode_) TaxItemLoad(kvtTaxCode->Text());
 }
 
 void frmMTax1::BureauLeft() {

@@ -226,6 +226,34 @@ private slots:
         QVERIFY(ui.Verify());
     }
 
+    // A rate typed, then a message answered with the keyboard still in its
+    // box (修改 pressed while editing): leaving the box computes its column
+    // from the rate typed, and the save stores those prices.
+    void rateTypedBeforeAMessageIsComputed() {
+        TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
+        book.Exec(QStringLiteral("update iItem set Cost=80 where ItemID='0103001'"));
+        UiScript ui;
+        ui.SetModalsTakeKeyboard(true);
+        frmSPricePlan plan;
+        drive::Show(&plan);
+        FlexGrid* g = plan.vsFG_Price;
+        drive::Type(plan.txtRetailRate, QStringLiteral("25"));
+        ui.ExpectMessage(QStringLiteral("正在编辑数据,请继续!"));
+        drive::Hit(&plan, Qt::Key_M, Qt::ControlModifier);
+        QVERIFY(ui.Verify());
+        QCOMPARE(QApplication::focusWidget(), plan.txtRetailRate);
+        drive::Hit(&plan, Qt::Key_Return);
+        QCOMPARE(Price(g, QStringLiteral("0103001"), 5), QStringLiteral("100"));
+        drive::Type(plan.kvTSaleReportID, QStringLiteral("FA02"));
+        drive::Hit(&plan, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("select Retail from sPriceDetail where SaleReportID='FA02' and "
+                                            "ItemID='0103001'"))
+                     .toDouble(),
+                 100.0);
+    }
+
     void saleBasisRefusesMarginsOfAHundredOrMore() {
         TestBook book(TestBook::Sample);
         book.CheckIntegrityAtEnd();

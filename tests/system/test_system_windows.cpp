@@ -75,6 +75,7 @@ private slots:
     void passwordsAreMasked();
     void userListCountsAndOpens();
     void workLogListsAndDeletes();
+    void workLogDeletesTheRowsShown();
     void numberingRulesInTheGrid();
     void companyInfoFirstSave();
     void companyCloseQuestionNeedsSave();
@@ -433,6 +434,36 @@ void SystemWindowsTest::workLogListsAndDeletes() {
     script.ExpectMessage(QStringLiteral("当前用户没有权限删除操作记录。"));
     drive::Press(&other, QStringLiteral("删除"));
     QVERIFY(script.Verify());
+}
+
+// A user typed into the box but not yet listed: the delete removes the rows
+// the list shows (ann's), not those of the user typed, which the list then
+// shows.
+void SystemWindowsTest::workLogDeletesTheRowsShown() {
+    TestBook book(TestBook::Sample);
+    book.LoginAs();
+    book.Exec(QStringLiteral("delete from cWorkingLog"));
+    book.Exec(QStringLiteral("insert into cWorkingLog (workdate,worktime,username,worksort,workstate,workerr) values "
+                             "('2020年01月01日','08:00:00','ann','x','打开窗体','操作成功'),"
+                             "('2020年01月02日','09:00:00','bob','x','打开窗体','操作成功')"));
+    UiScript script;
+    frmMLog w;
+    drive::Show(&w);
+    w.Option2->click();
+    drive::Type(w.kvTDateBack, QStringLiteral("2020-1-1"));
+    drive::Key(&w, Qt::Key_Return);
+    drive::Type(w.kvTUser, QStringLiteral("ann"));
+    drive::Key(&w, Qt::Key_Return);
+    QCOMPARE(w.LblStat->text(), QStringLiteral("检索到对系统的操作次数为1次。"));
+    drive::Type(w.kvTUser, QStringLiteral("bob"));
+    w.vsFG_WorkLog->Select(1, 0);
+    script.ExpectMessage(QStringLiteral("确定要删除吗?"), ui::vbOK);
+    drive::Key(&w, Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(script.Verify());
+    QCOMPARE(book.Scalar(QStringLiteral("select group_concat(username) from cWorkingLog where workdate like '2020%'"))
+                 .toString(),
+             QStringLiteral("bob"));
+    QCOMPARE(w.vsFG_WorkLog->TextMatrix(1, 2), QStringLiteral("bob"));
 }
 
 void SystemWindowsTest::numberingRulesInTheGrid() {

@@ -86,6 +86,8 @@ private slots:
     void linesGridFitsTheWindow();
     void saveRefusesUnbalancedAndWordRules();
     void saveStoresAndStartsTheNextVoucher();
+    void refusedWordSetsUpTheWordPutBack_data();
+    void refusedWordSetsUpTheWordPutBack();
     void usedUpNumbersAreToldAndNoneProposed();
     void gridTypingFollowsTheCellRules();
     void summaryAndAmountsKeepToTheirLimits();
@@ -225,6 +227,55 @@ void TestVoucherWindows::saveStoresAndStartsTheNextVoucher() {
     drive::Press(v, QStringLiteral("新增"));
     drive::Type(v->txtNumber, QStringLiteral("3a"));
     QCOMPARE(v->txtNumber->text(), QStringLiteral("3"));
+}
+
+// A word of none typed over the voucher's own (收) is said and put back to
+// the default word, asked for again, and a word emptied takes the default:
+// the word shown is the one the voucher is set up for as the box is left,
+// as typing it would set it up: its next number, under which the save
+// stores the voucher (收's number was shown, and the save said it was taken
+// and stored the voucher under another).
+void TestVoucherWindows::refusedWordSetsUpTheWordPutBack_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a word of none") << QStringLiteral("X");
+    QTest::newRow("the word emptied") << QString();
+}
+
+void TestVoucherWindows::refusedWordSetsUpTheWordPutBack() {
+    QFETCH(QString, typed);
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    book.Exec(QStringLiteral("insert into aVoucherType(sysWord) values('收')"));
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("1"), QStringLiteral("1001"), QStringLiteral("5502"), 10);
+    UiScript script;
+    script.SetModalsTakeKeyboard(true);
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    QCOMPARE(v->kvtVoucherNo->Text(), QStringLiteral("2"));
+    drive::Type(v->kvtVoucherTypeID, QStringLiteral("收"));
+    drive::Hit(v, Qt::Key_Return);
+    QCOMPARE(v->kvtVoucherNo->Text(), QStringLiteral("1"));
+    drive::Type(v->kvtVoucherTypeID, typed);
+    if (typed.isEmpty())
+        drive::Hit(v, Qt::Key_Backspace);
+    else
+        script.ExpectMessage(QStringLiteral("“X”不存在！"));
+    drive::Hit(v, Qt::Key_Return);
+    QVERIFY(script.Verify());
+    QCOMPARE(v->kvtVoucherTypeID->Text(), QStringLiteral("记"));
+    if (!typed.isEmpty()) {
+        QCOMPARE(drive::FocusName(v), QStringLiteral("kvtVoucherTypeID"));
+        drive::Hit(v, Qt::Key_Return);
+    }
+    QCOMPARE(v->kvtVoucherNo->Text(), QStringLiteral("2"));
+    SetLine(v, 1, QStringLiteral("付费"), QStringLiteral("5502"), QStringLiteral("100.00"), QString());
+    SetLine(v, 2, QString(), QStringLiteral("1001"), QString(), QStringLiteral("100"));
+    drive::Press(v, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+    QCOMPARE(book.Scalar(QStringLiteral("select group_concat(VoucherType||TransID||':'||AccID||':'||Debit||':'||Credit,"
+                                        "' ') from (select * from aVoucher where TransID<>'1' order by Line)"))
+                 .toString(),
+             QStringLiteral("记2:5502:100:0 记2:1001:0:100"));
 }
 
 // A word whose numbers are used up (a voucher numbered 2147483647 stands)

@@ -225,6 +225,39 @@ Walk ExpenseClaimSavedFromUnknownEmployee() {
     return w;
 }
 
+// 费用报销 with an employee and a category of nothing typed, each box's
+// picker opened by its button and left without a pick: leaving the box
+// checks what was typed before the picker, said and asked again; the good
+// one typed next is the one saved.
+Walk ExpenseClaimTypedBeforeAPicker() {
+    const auto leftPicker = [](const QString& at, const QString& typed) {
+        Stop stop =
+            Key(at, typed, 0, Qt::NoModifier, [](UiScript& ui) { ui.ExpectModal(kPicker, walk::LeavePicker()); });
+        stop.button = true;
+        return stop;
+    };
+    const auto refused = [](const QString& at, const QString& typed) {
+        return Key(at, QString(), Qt::Key_Return, Qt::NoModifier,
+                   [typed](UiScript& ui) { ui.ExpectMessage(QStringLiteral("“%1”不存在！").arg(typed)); });
+    };
+    Walk w = ExpenseClaimCategoryLater();
+    w.stops = {
+        At(QStringLiteral("kvtExpenseID")),
+        At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-16")),
+        leftPicker(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
+        refused(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
+        At(QStringLiteral("kvtEmpID"), QStringLiteral("001")),
+        At(QStringLiteral("txtAmount"), QStringLiteral("300")),
+        At(QStringLiteral("txtAmtInvoice"), QStringLiteral("1")),
+        leftPicker(QStringLiteral("kvtExpType"), QStringLiteral("99")),
+        refused(QStringLiteral("kvtExpType"), QStringLiteral("99")),
+        At(QStringLiteral("kvtExpType"), QStringLiteral("03")),
+        At(QStringLiteral("vsFGVoucher@1,0"), QStringLiteral("walk paper")),
+        Key(QStringLiteral("vsFGVoucher@1,1"), QString(), 0),
+    };
+    return w;
+}
+
 // A book made as the wizard makes it, starting in April 2026, not started.
 void AprilBook(TestBook& book) { MakeWizardBook(book, 2026, 4); }
 
@@ -1280,6 +1313,7 @@ const walk::Row kWalks[] = {
     {"费用报销 冲减借款", ExpenseClaimWithOffsets},
     {"费用报销 类别后填", ExpenseClaimCategoryLater},
     {"费用报销 未知员工时保存", ExpenseClaimSavedFromUnknownEmployee},
+    {"费用报销 选择窗口未选后离开", ExpenseClaimTypedBeforeAPicker},
     {"期初余额", OpeningBalances},
     {"期初余额 一月", OpeningBalancesJanuary},
     {"以往期间余额", EarlierPeriods},

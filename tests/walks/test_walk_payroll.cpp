@@ -1056,6 +1056,17 @@ Walk DepartmentCardRefusedSuperior() {
         DepartmentCard(), "kvtSuperDept",
         {walk::Unknown(S("kvtSuperDept"), S("99")), walk::Unknown(S("kvtSuperDept"), S("批发业务部"))});
 }
+// 部门设置: a superior no department has typed, then 修改 pressed (Ctrl+M)
+// with the keyboard still in the box, its "正在编辑数据,请继续!" answered:
+// leaving the box checks the superior typed before the message, said and
+// asked again; the good superior typed next is the one saved.
+Walk DepartmentCardSuperiorTypedBeforeAMessage() {
+    return RefusedBefore(DepartmentCard(), "kvtSuperDept",
+                         {walk::Key(S("kvtSuperDept"), S("99"), Qt::Key_M, Qt::ControlModifier,
+                                    [](UiScript& ui) { ui.ExpectMessage(S("正在编辑数据,请继续!")); }),
+                          walk::Key(S("kvtSuperDept"), QString(), Qt::Key_Return, Qt::NoModifier,
+                                    [](UiScript& ui) { ui.ExpectMessage(S("“99”不存在！")); })});
+}
 Walk SalaryVerifyRefusedDept() {
     Walk w = RefusedBefore(SalaryVerify(), "kvTDept", {walk::Unknown(S("kvTDept"), S("99"))});
     // The refused text stays in the box, selected, and the code typed over it.
@@ -1201,6 +1212,7 @@ const walk::Row kWalks[] = {
     {"工资及相关费用组成 属性和类型被拒", SalaryItemRefusedCodes},
     {"员工工资确认 部门被拒", SalaryVerifyRefusedDept},
     {"部门设置 上级部门被拒", DepartmentCardRefusedSuperior},
+    {"部门设置 提示后离开上级部门", DepartmentCardSuperiorTypedBeforeAMessage},
     {"个人所得税设置 末行无税率", IncomeTaxRateMissing},
     {"单一员工工资确定 代码载入后修改", StandingAmountsByCode},
     {"单一员工工资确定 保存后载入", StandingAmountsAfterSave},

@@ -168,6 +168,8 @@ private slots:
     void aRefusedCodeIsAskedAgainKeepingTheStoredOne();
     void aValueChangesOnlyByWhatWasTypedAndTaken_data();
     void aValueChangesOnlyByWhatWasTypedAndTaken();
+    void aValueTypedBeforeAMessageIsStillChecked_data();
+    void aValueTypedBeforeAMessageIsStillChecked();
     void aCellChangesOnlyByWhatWasTypedAndTaken_data();
     void aCellChangesOnlyByWhatWasTypedAndTaken();
     void aWindowActivatedAgainGivesTheKeyboardBack_data();
@@ -832,6 +834,69 @@ void KitWindowTest::aValueChangesOnlyByWhatWasTypedAndTaken() {
         QVERIFY(QApplication::focusWidget() != box->TextBox());
     }
     QVERIFY(ui.Verify());
+}
+
+// What a box held is what it had before the person typed, also after a
+// message answered while the keyboard was in it (保存 refused for another
+// box): the keyboard given back to the box is no arrival. So a check that
+// leaves a box unchecked while it holds what it held still checks the code
+// typed before the message, and a date typed wrong goes back to the stored
+// one, never to the text typed.
+void KitWindowTest::aValueTypedBeforeAMessageIsStillChecked_data() {
+    QTest::addColumn<bool>("date");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // what leaving the box says; empty: nothing
+    QTest::addColumn<QString>("shown");   // the box asked again
+    QTest::newRow("a code of nothing") << false << "99"
+                                       << "“99”不存在！"
+                                       << "C001";
+    QTest::newRow("a text that is no date") << true << "1999x"
+                                            << ""
+                                            << "1972年03月15日";
+}
+
+void KitWindowTest::aValueTypedBeforeAMessageIsStillChecked() {
+    QFETCH(bool, date);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    TestBook book;
+    book.LoginAs();
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), QStringLiteral("保存"));
+    kvText* box = date ? w.kvtItem : w.kvtCustID;
+    const QString stored = date ? QStringLiteral("1972年03月15日") : QStringLiteral("C001");
+    box->SetText(stored);
+    SetControlTag(box, stored);
+    if (date)
+        CheckOnLeaving(&w, box, [box] { return PutDateText(box, [](const QString& t) { return TrimSpaces(t); }); });
+    else
+        CheckOnLeaving(&w, box, [box] {
+            // Not looked up again while it holds what it held.
+            if (box->Text() == HeldText(box)) return true;
+            if (box->Text().startsWith(u'C')) return true;
+            return RefuseKeepingCode(box, ControlTag(box));
+        });
+    w.onSave = [] { ui::MsgBox(QStringLiteral("必需的资料填写不全")); };
+    drive::Show(&w);
+    UiScript ui;
+    ui.SetModalsTakeKeyboard(true);
+    drive::Focus(box->TextBox());
+    QCoreApplication::processEvents();
+    box->TextBox()->selectAll();
+    drive::TypeKeys(typed);
+    ui.ExpectMessage(QStringLiteral("必需的资料填写不全"));
+    drive::Press(&w, QStringLiteral("保存"));
+    QCoreApplication::processEvents();
+    QVERIFY(ui.Verify());
+    QCOMPARE(QApplication::focusWidget(), box->TextBox());
+    QCOMPARE(box->Text(), typed);
+    if (!message.isEmpty()) ui.ExpectMessage(message);
+    drive::Hit(&w, Qt::Key_Tab);
+    QVERIFY(ui.Verify());
+    QCOMPARE(box->Text(), shown);
+    QCOMPARE(QApplication::focusWidget(), box->TextBox());
+    QCOMPARE(box->TextBox()->selectedText(), shown);
 }
 
 namespace {

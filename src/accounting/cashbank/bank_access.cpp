@@ -76,10 +76,7 @@ frmABankAccess::frmABankAccess(QWidget* parent) : WorkWindow(parent) {
     LblTotalIn = FormParts::Caption(this, QStringLiteral("LblTotalIn"), QString(), 3000, 5650, 2600);
     LblTotalOut = FormParts::Caption(this, QStringLiteral("LblTotalOut"), QString(), 5800, 5650, 2600);
 
-    connect(kvtOrderID, &kvText::GotFocus, this, [this] {
-        SetControlTag(kvtOrderID, kvtOrderID->Text());
-        kvtOrderID->SetMaxLength(20);
-    });
+    connect(kvtOrderID, &kvText::GotFocus, this, [this] { kvtOrderID->SetMaxLength(20); });
     connect(kvtOrderID, &kvText::KeyPress, this, [this](int& k) {
         if (k == 13) {
             k = 0;
@@ -392,6 +389,8 @@ void frmABankAccess::OrderValidate() {
         if (!keepLines) StartNew();
         return;
     }
+    // The number the slip shown is under (drawn, read, picked or taken here)
+    // is not looked up again.
     if (typed == ControlTag(kvtOrderID)) return;
     Recordset rs = gConn->OpenRecordset(
         QStringLiteral("select OrderID,cDate from aBankAccess where OrderID=? and OrderType=1"), {typed});
@@ -400,14 +399,19 @@ void frmABankAccess::OrderValidate() {
         kvtOrderID->SetText(id);
         kvtDate->SetText(DateTextOrToday(FieldValue(rs.Fields(1)).toString()));
         if (id != ControlTag(kvtOrderID)) BankAccessRead(id);
-    } else if (new_ && !keepLines) {
-        StartNew();
-        kvtOrderID->SetText(typed);
+    } else if (new_) {
+        if (!keepLines) {
+            StartNew();
+            kvtOrderID->SetText(typed);
+        }
+        SetControlTag(kvtOrderID, typed);
     }
 }
 
 void frmABankAccess::OrderLeft() {
-    if (IsBlank(kvtOrderID->Text())) kvtOrderID->SetText(GetNextBankOrderID(*gConn, kvtDate->Text()));
+    if (!IsBlank(kvtOrderID->Text())) return;
+    kvtOrderID->SetText(GetNextBankOrderID(*gConn, kvtDate->Text()));
+    SetControlTag(kvtOrderID, kvtOrderID->Text());
 }
 
 void frmABankAccess::DateLeft() {

@@ -73,10 +73,7 @@ frmACashBank::frmACashBank(QWidget* parent) : cbparts::CardListWindow(parent, kC
     vsFG->setObjectName(QStringLiteral("vsFG"));
     geom::SetGeometry(vsFG, 100, 2450, 9800, 3300);
 
-    connect(kvtCBName, &kvText::GotFocus, this, [this] {
-        kvtCBName->SetMaxLength(10);
-        SetControlTag(kvtCBName, kvtCBName->Text());
-    });
+    connect(kvtCBName, &kvText::GotFocus, this, [this] { kvtCBName->SetMaxLength(10); });
     connect(kvtCBName, &kvText::BtnClick, this, &frmACashBank::PickName);
     connect(kvtCBName, &kvText::LostFocus, this, &frmACashBank::NameValidate);
     connect(kvtAccID, &kvText::GotFocus, this, [this] { kvtAccID->SetMaxLength(50); });
@@ -144,6 +141,8 @@ void frmACashBank::CashBankRead() {
     if (rs.IsEOF()) return;
     loaded_ = stamp;
     kvtCBName->SetText(FieldValue(rs.Fields(0)).toString());
+    // The name of the card shown, not read again as its box is left.
+    SetControlTag(kvtCBName, kvtCBName->Text());
     const bool cash = FieldValue(rs.Fields(1)).toBool();
     if (cash != OptCash->isChecked()) KindChosen(cash);
     OptCash->setChecked(cash);

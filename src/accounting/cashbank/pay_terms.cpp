@@ -51,10 +51,7 @@ frmAPayTerms::frmAPayTerms(QWidget* parent) : cbparts::CardListWindow(parent, kC
     vsFG->setObjectName(QStringLiteral("vsFG"));
     geom::SetGeometry(vsFG, 100, 1650, 6900, 3900);
 
-    connect(kvtPMID, &kvText::GotFocus, this, [this] {
-        kvtPMID->SetMaxLength(3);
-        SetControlTag(kvtPMID, kvtPMID->Text());
-    });
+    connect(kvtPMID, &kvText::GotFocus, this, [this] { kvtPMID->SetMaxLength(3); });
     connect(kvtPMID, &kvText::KeyPress, this, [this](int& k) {
         k = DbAccess::FilterNumberKey(k, kvtPMID->Text(), 0, kvtPMID->SelStart(), kvtPMID->SelLength(), false);
     });
@@ -104,6 +101,8 @@ void frmAPayTerms::PayTermRead() {
     if (rs.IsEOF()) return;
     loaded_ = stamp;
     kvtPMID->SetText(FieldValue(rs.Fields(0)).toString());
+    // The code of the method shown, not read again as its box is left.
+    SetControlTag(kvtPMID, kvtPMID->Text());
     txtPMName->setText(FieldValue(rs.Fields(1)).toString());
     SetControlTag(kvtAccID, FieldValue(rs.Fields(2)).toString());
     kvtAccID->SetText(FieldValue(rs.Fields(3)).toString());

@@ -89,10 +89,10 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
         return !blnLocked && row >= 1 && (col == 3 || col == 4) && !IsBlank(vsFGLoan->TextMatrix(row, 0));
     });
 
-    connect(kvtExpenseID, &kvText::GotFocus, this, [this] {
-        SetControlTag(kvtExpenseID, kvtExpenseID->Text());
-        kvtExpenseID->SetMaxLength(10);
-    });
+    // The boxes' tags are what the claim took (loaded, picked or checked),
+    // never their text as the keyboard comes to them: a text put back or
+    // typed before a message is checked as the box is left.
+    connect(kvtExpenseID, &kvText::GotFocus, this, [this] { kvtExpenseID->SetMaxLength(10); });
     connect(kvtExpenseID, &kvText::KeyPress, this, [this](int& k) {
         if (k == 13) {
             k = 0;
@@ -109,20 +109,14 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
             [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, true); });
     connect(kvtDate, &kvText::BtnClick, this, [this] { ShowDatePicker(this, ControlTag(this)); });
     connect(kvtDate, &kvText::LostFocus, this, &frmAExpense::DateLeft);
-    connect(kvtEmpID, &kvText::GotFocus, this, [this] {
-        SetControlTag(lblEmpID, kvtEmpID->Text());
-        kvtEmpID->SetMaxLength(9);
-    });
+    connect(kvtEmpID, &kvText::GotFocus, this, [this] { kvtEmpID->SetMaxLength(9); });
     connect(kvtEmpID, &kvText::KeyPress, this,
             [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789"), true, true); });
     connect(kvtEmpID, &kvText::BtnClick, this, &frmAExpense::PickEmp);
     // An employee or category typed that names none is said, emptied and
     // asked for again in its box.
     CheckOnLeaving(this, kvtEmpID, [this] { return EmpValidate(); });
-    connect(kvtExpType, &kvText::GotFocus, this, [this] {
-        SetControlTag(LblExpType, kvtExpType->Text());
-        kvtExpType->SetMaxLength(50);
-    });
+    connect(kvtExpType, &kvText::GotFocus, this, [this] { kvtExpType->SetMaxLength(50); });
     connect(kvtExpType, &kvText::BtnClick, this, &frmAExpense::PickExpType);
     CheckOnLeaving(this, kvtExpType, [this] {
         if (!ExpTypeValidate()) return false;
@@ -580,6 +574,7 @@ bool frmAExpense::EmpValidate() {
     if (rs.IsEOF()) {
         kvtEmpID->SetText(QString());
         SetControlTag(kvtEmpID, QString());
+        SetControlTag(lblEmpID, QString());
         return false;
     }
     kvtEmpID->SetText(FieldValue(rs.Fields(1)).toString());
@@ -610,6 +605,7 @@ bool frmAExpense::ExpTypeValidate() {
     if (rs.IsEOF()) {
         kvtExpType->SetText(QString());
         SetControlTag(kvtExpType, QString());
+        SetControlTag(LblExpType, QString());
         return false;
     }
     SetControlTag(kvtExpType, FieldValue(rs.Fields(0)).toString());

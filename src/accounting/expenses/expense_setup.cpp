@@ -80,8 +80,10 @@ frmAExpenseSetup::frmAExpenseSetup(QWidget* parent) : WorkWindow(parent) {
     // The list is read and picked from with the mouse; it takes no typed key.
     PassByEnter(vsF1);
 
+    // The box's tag is the code of the category shown (read, or none), never
+    // its text as the keyboard comes to it; the box shows the category's own
+    // two digits while it has the keyboard.
     connect(kvtCode, &kvText::GotFocus, this, [this] {
-        SetControlTag(kvtCode, kvtCode->Text());
         kvtCode->SetText(TrimSpaces(kvtCode->Text()).right(2));
         kvtCode->SetMaxLength(2);
     });

@@ -447,10 +447,7 @@ frmAccIniBalEdit::frmAccIniBalEdit(QWidget* parent) : BalanceWindow(parent) {
     try {
         AddReport(QStringLiteral("aElapsedBal"), caption_, caption_);
     } catch (const DbError&) {}
-    connect(kvTPeriod, &kvText::GotFocus, this, [this] {
-        kvTPeriod->SetMaxLength(2);
-        periodTag_ = kvTPeriod->Text();
-    });
+    connect(kvTPeriod, &kvText::GotFocus, this, [this] { kvTPeriod->SetMaxLength(2); });
     connect(kvTPeriod, &kvText::KeyPress, this, [this](int& k) {
         k = DbAccess::FilterNumberKey(k, kvTPeriod->Text(), 0, kvTPeriod->SelStart(), kvTPeriod->SelLength(), false);
     });

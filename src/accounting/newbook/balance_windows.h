@@ -85,5 +85,8 @@ protected:
 private:
     void PeriodLookup();
     void PeriodValidate();
+    // The period whose balances the grid shows (loaded as the window opened,
+    // picked, or taken as its box was left), never the box's text as the
+    // keyboard came to it.
     QString periodTag_;
 };

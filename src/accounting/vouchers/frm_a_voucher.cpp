@@ -308,6 +308,8 @@ void frmAVoucher::pubShowMe(const QString& strWord, const QString& strNumber, in
 void frmAVoucher::Read_Data() {
     const QString word = kvtVoucherTypeID->Text();
     const QString number = MoneyToNumText(kvtVoucherNo->Text());
+    wordTag_ = word;
+    numberTag_ = kvtVoucherNo->Text();
     if (IsBlank(word) || number == QStringLiteral("0")) return;
     VoucherRecord r;
     LoadedRows stamp; // before the read: a change between them refuses the save
@@ -956,27 +958,28 @@ void frmAVoucher::Form_KeyPress(int& keyAscii) {
 // ---- header fields -------------------------------------------------------------------
 
 void frmAVoucher::WordGotFocus() {
-    if (!blnEditPermit) return;
-    wordTag_ = kvtVoucherTypeID->Text();
-    kvtVoucherTypeID->SetMaxLength(2);
+    if (blnEditPermit) kvtVoucherTypeID->SetMaxLength(2);
 }
 
 void frmAVoucher::WordLostFocus() {
     if (!blnEditPermit || closing_) return;
     const RefusalTold told(kvtVoucherTypeID);
-    const QString word = kvtVoucherTypeID->Text();
+    QString word = kvtVoucherTypeID->Text();
     bool found = false;
     try {
         found = gConn->Exists(QStringLiteral("SELECT sysWord FROM aVoucherType WHERE sysWord=?"), {TrimSpaces(word)});
     } catch (const DbError&) {}
     if (!found) {
         kvtVoucherTypeID->SetText(DefaultWord());
-        // A word no voucher type bears is said, put back, and asked for again.
+        // A word no voucher type bears is said, put back, and asked for
+        // again: the voucher is set up for the word shown as it is left.
         if (!IsBlank(word)) {
             told.Tell();
             AskAgain(kvtVoucherTypeID);
+            return;
         }
-        return;
+        // A word emptied takes the default word, as if it were typed.
+        word = kvtVoucherTypeID->Text();
     }
     if (word != wordTag_) {
         wordTag_ = word;
@@ -985,6 +988,7 @@ void frmAVoucher::WordLostFocus() {
         Read_Data();
     } else if (IsBlank(kvtVoucherNo->Text())) {
         kvtVoucherNo->SetText(GetVoucherNo(word));
+        numberTag_ = kvtVoucherNo->Text();
     }
 }
 
@@ -1003,9 +1007,7 @@ void frmAVoucher::WordButton() {
 }
 
 void frmAVoucher::NumberGotFocus() {
-    if (!blnEditPermit) return;
-    numberTag_ = kvtVoucherNo->Text();
-    kvtVoucherNo->SetMaxLength(9);
+    if (blnEditPermit) kvtVoucherNo->SetMaxLength(9);
 }
 
 void frmAVoucher::NumberLostFocus() {

@@ -152,8 +152,11 @@ private:
     QString strCashAccID;
     QString strBankAccID;
     int lngListPos = 0;
-    QString wordTag_;   // the Tag of LblVoucherTypeID
-    QString numberTag_; // the Tag of lblVoucherNo
+    // The word and number the voucher shown is set up for (begun, read, or
+    // taken from the boxes as they were left); never the text a box had as
+    // it took the keyboard, which may be one put back after a refusal.
+    QString wordTag_;
+    QString numberTag_;
     int redPeriod_ = 0; // the Tag of kvtRedNo
     QString readWord_;  // the stored voucher the window read
     QString readNumber_;

@@ -104,10 +104,7 @@ frmAVoucherAgo::frmAVoucherAgo(QWidget* parent) : WorkWindow(parent) {
     lblRedWord->hide();
     TxtRedNo->hide();
 
-    connect(kvtVoucherTypeID, &kvText::GotFocus, this, [this] {
-        wordTag_ = kvtVoucherTypeID->Text();
-        kvtVoucherTypeID->SetMaxLength(2);
-    });
+    connect(kvtVoucherTypeID, &kvText::GotFocus, this, [this] { kvtVoucherTypeID->SetMaxLength(2); });
     connect(kvtVoucherTypeID, &kvText::KeyPress, this, [this](int& k) {
         if (k == 13) {
             k = 0;
@@ -147,10 +144,7 @@ frmAVoucherAgo::frmAVoucherAgo(QWidget* parent) : WorkWindow(parent) {
             ReadVoucher();
         }
     });
-    connect(kvtVoucherNo, &kvText::GotFocus, this, [this] {
-        numberTag_ = kvtVoucherNo->Text();
-        kvtVoucherNo->SetMaxLength(9);
-    });
+    connect(kvtVoucherNo, &kvText::GotFocus, this, [this] { kvtVoucherNo->SetMaxLength(9); });
     connect(kvtVoucherNo, &kvText::KeyPress, this, [this](int& k) {
         if (k != 13)
             k = DbAccess::FilterNumberKey(k, kvtVoucherNo->Text(), 0, kvtVoucherNo->SelStart(),
@@ -229,6 +223,7 @@ void frmAVoucherAgo::pubShowMe(const QString& strWord, const QString& strNumber,
 void frmAVoucherAgo::InitVoucherGrid(bool blnClear) { InitVoucherLineGrid(vsF1, blnClear); }
 
 void frmAVoucherAgo::LoadVoucherNoList() {
+    wordTag_ = kvtVoucherTypeID->Text();
     if (IsBlank(kvtVoucherTypeID->Text())) return;
     QStringList numbers;
     try {
@@ -259,6 +254,7 @@ void frmAVoucherAgo::SyncVoucherNoList() {
 }
 
 void frmAVoucherAgo::ReadVoucher() {
+    numberTag_ = kvtVoucherNo->Text();
     VoucherRecord r;
     try {
         r = ReadYearVoucher(*gConn, strVoucherTable, strAccTable, lngViewYear, lngViewPeriod,
@@ -332,6 +328,7 @@ void frmAVoucherAgo::ClearVoucher() {
     if (IsBlank(kvtVoucherTypeID->Text())) kvtVoucherTypeID->SetText(DefaultWord());
     // The viewer stays on the period it was opened on.
     kvtVoucherNo->SetText(QString());
+    numberTag_.clear();
     TxtDate->clear();
     txtNumber->clear();
     TxtRedNo->clear();

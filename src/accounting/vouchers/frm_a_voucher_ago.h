@@ -67,6 +67,8 @@ private:
     int lngViewPeriod = 0;
     QString strVoucherTable;
     QString strAccTable;
+    // The word whose numbers the list holds and the number read, never the
+    // boxes' texts as the keyboard comes to them.
     QString wordTag_;
     QString numberTag_;
 };

@@ -117,19 +117,13 @@ void Hold(QLineEdit* line) {
 
 void WatchHeldTexts() {
     ui::WatchArrivals([](QWidget* reached) {
+        // Given back after a message, picker or dialog over its window, the
+        // box holds what the person typed before it: no arrival.
+        if (ui::BackAsLeft(reached)) return;
         if (auto* line = qobject_cast<QLineEdit*>(reached)) Hold(line);
     });
 }
 Q_COREAPP_STARTUP_FUNCTION(WatchHeldTexts)
-
-QString HeldText(QWidget* box) {
-    QWidget* part = KeyboardPart(box);
-    const QVariant held = part->property(kHeld);
-    if (held.isValid()) return held.toString();
-    // A box the keyboard never reached: the text the program last gave it.
-    auto* line = qobject_cast<QLineEdit*>(part);
-    return line && !line->isModified() ? line->text() : QString();
-}
 
 // The save's window in front, for the keyboard to go to what it asks.
 void ToFront(QWidget* form) {
@@ -273,6 +267,16 @@ bool RefuseKeepingCode(QWidget* box, const QString& kept) {
     if (byPerson) SayNoSuch(text);
     if (asked) AskAgain(asked);
     return false;
+}
+
+QString HeldText(QWidget* box) {
+    if (!box) return QString();
+    QWidget* part = KeyboardPart(box);
+    const QVariant held = part->property(kHeld);
+    if (held.isValid()) return held.toString();
+    // A box the keyboard never reached: the text the program last gave it.
+    auto* line = qobject_cast<QLineEdit*>(part);
+    return line && !line->isModified() ? line->text() : QString();
 }
 
 void RefuseCellCode(FlexGrid* grid, int row, int col, bool& cancel) {

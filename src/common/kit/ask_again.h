@@ -109,6 +109,14 @@ bool RefuseKeepingCode(QWidget* box, const QString& kept);
 // text the person typed: a cell passed unchanged is no refusal to tell.
 void RefuseCellCode(FlexGrid* grid, int row, int col, bool& cancel);
 
+// What a box held before the person typed in it: the text it had as the
+// keyboard reached it from another control of its window, or the one the
+// program gave it since (a record shown, a value picked or taken and put in
+// its form, the card cleared). The keyboard given back to the box after a
+// message, picker or dialog of the program is no arrival: the text typed
+// before it is still the person's, to be checked as the box is left.
+QString HeldText(QWidget* box);
+
 // The leaving check of a date box: the box shows put of its text (the text
 // as a date, or the day the window gives a text that is no date: today, the
 // proposed day, the first of the month). A text typed that reads as no date

@@ -93,7 +93,6 @@ frmAccStockAdjust::frmAccStockAdjust(QWidget* parent) : WorkWindow(parent) {
         if (k != 13 && k != 8) k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, false);
     });
     connect(kvtDate, &kvText::LostFocus, this, &frmAccStockAdjust::kvtDate_Validate);
-    connect(kvtOrderID, &kvText::GotFocus, this, [this] { SetControlTag(kvtOrderID, kvtOrderID->Text()); });
     connect(kvtOrderID, &kvText::KeyPress, this, [this](int& k) {
         if (k == 13) {
             k = 0;
@@ -414,6 +413,8 @@ void frmAccStockAdjust::kvtOrderID_Validate() {
         SetControlTag(kvtOrderID, kvtOrderID->Text());
         return;
     }
+    // The number the adjustment shown is under (drawn, loaded, picked or
+    // taken here) is not looked up again.
     if (typed == ControlTag(kvtOrderID)) return;
     if (AdjustmentNumberUsed(*gConn, typed, gCurYear, gCurPeriod)) {
         SetControlTag(kvtOrderID, typed);

@@ -61,7 +61,6 @@ frmAccStockIni::frmAccStockIni(QWidget* parent) : WorkWindow(parent) {
     connect(OptAll, &QRadioButton::clicked, this, &frmAccStockIni::OptAll_Click);
     connect(OptCat, &QRadioButton::clicked, this, &frmAccStockIni::OptCat_Click);
     connect(optItem, &QRadioButton::clicked, this, &frmAccStockIni::optItem_Click);
-    connect(kvtItem, &kvText::GotFocus, this, [this] { remembered_ = kvtItem->Text(); });
     connect(kvtItem, &kvText::LostFocus, this, &frmAccStockIni::kvtItem_Validate);
     connect(kvtItem, &kvText::BtnClick, this, &frmAccStockIni::PickCategory);
     connect(vsFG, &FlexGrid::GotFocus, this, &frmAccStockIni::CellEntered);
@@ -124,6 +123,7 @@ void frmAccStockIni::FormatIniGrid() {
 }
 
 void frmAccStockIni::LoadIniGrid() {
+    remembered_ = kvtItem->Text();
     QString where;
     QVariantList params;
     if (OptCat->isChecked() && !IsBlank(kvtItem->Text())) {
@@ -315,10 +315,7 @@ void frmAccStockIni::PickCategory() {
     if (!gPopResult.value(0).toBool()) return;
     SetControlTag(kvtItem, gPopResult.value(1).toString());
     kvtItem->SetText(gPopResult.value(2).toString());
-    if (kvtItem->Text() != remembered_) {
-        remembered_ = kvtItem->Text();
-        LoadIniGrid();
-    }
+    if (kvtItem->Text() != remembered_) LoadIniGrid();
 }
 
 void frmAccStockIni::kvtItem_Validate() {
@@ -328,14 +325,14 @@ void frmAccStockIni::kvtItem_Validate() {
                                         {t, t});
     if (rs.IsEOF()) {
         RefuseCode(kvtItem);
+        // A category of none is said and asked for again; the grid keeps
+        // the category it shows meanwhile. A box emptied shows every item.
+        if (!IsBlank(t)) return;
     } else {
         SetControlTag(kvtItem, FieldValue(rs.Fields(0)).toString());
         kvtItem->SetText(FieldValue(rs.Fields(1)).toString());
     }
-    if (kvtItem->Text() != remembered_) {
-        remembered_ = kvtItem->Text();
-        LoadIniGrid();
-    }
+    if (kvtItem->Text() != remembered_) LoadIniGrid();
 }
 
 void frmAccStockIni::CellEntered() {

@@ -51,6 +51,6 @@ private:
     void PickCategory();
     int lastRow() const;
     int qtyDigits_ = 2;
-    QString remembered_;
-    LoadedRows loaded_; // the stored opening figures shown, as loaded or last saved here
+    QString remembered_; // the category box's text as the grid was loaded
+    LoadedRows loaded_;  // the stored opening figures shown, as loaded or last saved here
 };

@@ -42,7 +42,8 @@ bool InModalWindow(const QWidget* to);
 void WatchLeavings(std::function<void(QWidget*)> before);
 // Calls arrived for every control told it has the keyboard: reached from
 // another control of its window, or given it back by a message or picker
-// over its window (not back from another window, where it goes on as left).
+// over its window (not back from another window, where it goes on as left);
+// the one given it back is BackAsLeft as arrived is called.
 void WatchArrivals(std::function<void(QWidget*)> arrived);
 
 } // namespace ui

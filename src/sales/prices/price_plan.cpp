@@ -549,12 +549,15 @@ bool frmSPricePlan::eventFilter(QObject* watched, QEvent* event) {
     if (col > 0) {
         auto* box = static_cast<QLineEdit*>(watched);
         if (event->type() == QEvent::FocusIn) {
-            SetControlTag(box, box->text());
             if (box == txtRetailRate || box == txtWholeSaleRate)
                 // After the box's own focus handling, before the next key.
                 ui::Later(box, [box] { box->selectAll(); });
         } else if (event->type() == QEvent::FocusOut) {
-            // A message box or picker over the window is no leaving of the box.
+            // A message box or picker over the window is no leaving of the
+            // box. Its tag is the rate its column was computed from (never
+            // the text it had as the keyboard came back after a message, the
+            // rate typed before it): a rate left unchanged computes nothing,
+            // so prices typed by hand stay.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
                 box->text() != ControlTag(box)) {

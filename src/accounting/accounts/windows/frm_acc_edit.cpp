@@ -216,6 +216,8 @@ void frmAccEdit::LocateAccRow(const QString& strAccID) {
 
 void frmAccEdit::Cleardata() {
     for (kvText* box : {kvAccID, kvSuperAccID, kvtType, kvCurr}) box->SetText(QString());
+    SetControlTag(kvAccID, QString());
+    SetControlTag(kvSuperAccID, QString());
     txtAccName->clear();
     txtMoney1->clear();
     kvSuperAccID->SetEnabled(true);
@@ -254,9 +256,11 @@ void frmAccEdit::ReadData(const QString& strAccID) {
     if (rs.IsEOF()) return;
     loaded_ = stamp;
     kvAccID->SetText(FieldValue(rs.Fields(QStringLiteral("AccID"))).toString());
+    SetControlTag(kvAccID, kvAccID->Text());
     txtAccName->setText(FieldValue(rs.Fields(QStringLiteral("AccName"))).toString());
     const QString parent = FieldValue(rs.Fields(QStringLiteral("SuperAcc"))).toString();
     kvSuperAccID->SetText(parent);
+    SetControlTag(kvSuperAccID, parent);
     lblSuperAccName->setText(GetSuperAccName(parent));
     chkState->setChecked(FieldValue(rs.Fields(QStringLiteral("Active"))).toBool());
     kvtType->SetText(FieldValue(rs.Fields(QStringLiteral("AccType"))).toString());
@@ -302,8 +306,10 @@ bool frmAccEdit::SearchAccID(const QString& strAccID) { return ::SearchAccID(*gC
 
 // ---- the code box --------------------------------------------------------
 
+// The boxes' tags are the code and parent the editor took (read, picked or
+// checked), never their text as the keyboard comes to them: a parent put
+// back or typed before a message is checked as its box is left.
 void frmAccEdit::AccIDGotFocus() {
-    SetControlTag(kvAccID, kvAccID->Text());
     const QString parent = Parent();
     if (!IsBlank(parent) && Code().startsWith(parent)) kvAccID->SetText(Code().mid(parent.size()));
 }
@@ -339,7 +345,6 @@ void frmAccEdit::AccIDButton() {
 // ---- the parent box ------------------------------------------------------
 
 void frmAccEdit::SuperGotFocus() {
-    SetControlTag(kvSuperAccID, kvSuperAccID->Text());
     const QString parent = Parent();
     if (!IsBlank(Code()) && Code().startsWith(parent)) kvAccID->SetText(Code().mid(parent.size()));
 }
@@ -374,6 +379,7 @@ bool frmAccEdit::SuperValidate() {
     const RefusalTold told(kvSuperAccID);
     if (Parent().isEmpty()) {
         kvSuperAccID->SetText(QString());
+        SetControlTag(kvSuperAccID, QString());
         kvtType->SetText(QString());
         lblSuperAccName->clear();
         return true;
@@ -393,6 +399,7 @@ bool frmAccEdit::SuperValidate() {
         // A parent of none, or one that may take no sub-account, is said,
         // emptied and asked for again.
         kvSuperAccID->SetText(QString());
+        SetControlTag(kvSuperAccID, QString());
         kvtType->SetText(QString());
         lblSuperAccName->clear();
         told.Tell();
