@@ -254,6 +254,25 @@ private slots:
                  100.0);
     }
 
+    // A rate typed and saved from its own box: the column is computed from
+    // it first, so the prices stored are those of the rate shown.
+    void rateSavedFromItsBoxIsComputed() {
+        TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
+        book.Exec(QStringLiteral("update iItem set Cost=80 where ItemID='0103001'"));
+        UiScript ui;
+        frmSPricePlan plan;
+        drive::Show(&plan);
+        drive::Type(plan.kvTSaleReportID, QStringLiteral("FA03"));
+        drive::Type(plan.txtRetailRate, QStringLiteral("25"));
+        drive::Hit(&plan, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("select Retail from sPriceDetail where SaleReportID='FA03' and "
+                                            "ItemID='0103001'"))
+                     .toDouble(),
+                 100.0);
+    }
+
     void saleBasisRefusesMarginsOfAHundredOrMore() {
         TestBook book(TestBook::Sample);
         book.CheckIntegrityAtEnd();

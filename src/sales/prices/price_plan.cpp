@@ -202,7 +202,9 @@ void frmSPricePlan::LayoutFormula() {
 // keyboard is in holds is checked first, and a refusal stops the save there.
 bool frmSPricePlan::SaveFromToolbar() {
     if (!SaveMayGoOn([this] {
-            if (ActiveControl(this) == kvTReportDate) DateValidate();
+            QWidget* active = ActiveControl(this);
+            if (active == kvTReportDate) DateValidate();
+            if (RateColumn(active) > 0) RateLeft(static_cast<QLineEdit*>(active));
         }))
         return false;
     return SavePlan();
@@ -544,6 +546,16 @@ int frmSPricePlan::RateColumn(const QObject* box) const {
     return -1;
 }
 
+// A rate changed since its column was computed computes the column again:
+// as the box is left, and as a save is pressed in it, so the prices stored
+// are those of the rate shown.
+void frmSPricePlan::RateLeft(QLineEdit* box) {
+    const int col = RateColumn(box);
+    if (col < 0 || box->text() == ControlTag(box)) return;
+    SetControlTag(box, box->text());
+    CalcPriceColumn(rt::ToDouble(box->text()), col);
+}
+
 bool frmSPricePlan::eventFilter(QObject* watched, QEvent* event) {
     const int col = RateColumn(watched);
     if (col > 0) {
@@ -559,11 +571,7 @@ bool frmSPricePlan::eventFilter(QObject* watched, QEvent* event) {
             // rate typed before it): a rate left unchanged computes nothing,
             // so prices typed by hand stay.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                box->text() != ControlTag(box)) {
-                SetControlTag(box, box->text());
-                CalcPriceColumn(rt::ToDouble(box->text()), col);
-            }
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) RateLeft(box);
         }
     }
     return WorkWindow::eventFilter(watched, event);

@@ -78,6 +78,7 @@ private:
     void PickItem();
     void PickDate();
     int RateColumn(const QObject* box) const;
+    void RateLeft(QLineEdit* box);
     void Print();
     void LayoutFormula();
 
