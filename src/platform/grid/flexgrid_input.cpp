@@ -488,8 +488,11 @@ bool FlexGridImpl::StopsSave() {
         }
     }
     if (!FinishEditing()) {
+        if (!self) return true;
+        // A refusal that emptied the whole line leaves no line to store.
+        if (LineBlank(r)) return false;
         // A check that only cancelled asks all the same.
-        if (self && !refused_) RefuseEdit();
+        if (!refused_) RefuseEdit();
         return true;
     }
     if (!self) return true;
