@@ -162,6 +162,10 @@ public:
     void AskAgain();
     bool RefusalPending() const { return refused_ || asking_; }
     bool StopsSave();
+    // The cell asked at r, c checked as it now stands (StopsSave), the grid
+    // put back on fromRow, fromCol when the check takes it; whether the save
+    // stops there.
+    bool CheckAsked(int r, int c, int fromRow, int fromCol);
     void TakenAt(int r, int c);
     bool LineBlank(int r) const;
     // The keyboard given to the grid itself while its cell's editor is open

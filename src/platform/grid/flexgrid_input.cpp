@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -477,7 +476,14 @@ bool FlexGridImpl::StopsSave() {
     const int fromRow = row_, fromCol = col_;
     // The keyboard stays where the person is: in a box of the window it is
     // not taken into the grid for a value the check takes.
-    const QScopedValueRollback<bool> quietly(quietEdit_, !q->IsActiveControl());
+    quietEdit_ = !q->IsActiveControl();
+    const bool stops = CheckAsked(r, c, fromRow, fromCol);
+    if (self) quietEdit_ = false;
+    return stops;
+}
+
+bool FlexGridImpl::CheckAsked(int r, int c, int fromRow, int fromCol) {
+    QPointer<FlexGrid> self(q);
     if (!editing_) {
         if (row_ != r || col_ != c) MoveTo(r, c, r, c, true);
         if (!self) return true;
