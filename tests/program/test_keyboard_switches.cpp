@@ -69,9 +69,11 @@ private slots:
     }
 
     // 现款销售: a line's price below the item's cost, the question up, and
-    // "Ctrl+S n 8 8 Return" typed behind it at once: N answers it (the price
-    // put back to 0 and asked again), the save stops at that cell and writes
-    // nothing, and "88" lands in the cell and is taken there.
+    // "Ctrl+S n" typed behind it at once: N answers it (the price put back
+    // to 0 and asked again); the save checks the price as it now stands,
+    // below the cost, and asks again. "n 8 8 Return" then: N refuses it, the
+    // save stops at that cell and writes nothing, and "88" lands in the cell
+    // and is taken there.
     void cashSalePriceAskedThenSave() {
         QVERIFY(Ready());
         QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
@@ -86,8 +88,13 @@ private slots:
             Fault(QStringLiteral("no question for a price below the cost: ") + Where(Calm()));
             return Report();
         }
-        desk_.Burst({QStringLiteral("ctrl+s"), QStringLiteral("n"), QStringLiteral("8"), QStringLiteral("8"),
-                     QStringLiteral("Return")});
+        desk_.Burst({QStringLiteral("ctrl+s"), QStringLiteral("n")});
+        const QJsonObject asked = Calm();
+        if (!Modal(asked).contains(QStringLiteral("当前售价低于成本价"))) {
+            Fault(QStringLiteral("the save did not check the price again: ") + Where(asked));
+            return Report();
+        }
+        desk_.Burst({QStringLiteral("n"), QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("Return")});
         const QJsonObject after = Calm();
         Shoot(Tag() + QStringLiteral("-after"));
         if (!Modal(after).isEmpty()) Fault(QStringLiteral("after the burst: \"%1\"").arg(Modal(after)));
@@ -99,9 +106,10 @@ private slots:
     }
 
     // 订单发货: line 2's quantity above what it may ship refused, the
-    // message up, and "Ctrl+S Return 2 Return" typed behind it: Return
-    // answers, the save stops at the cell asked again and writes nothing,
-    // and "2" lands in that cell.
+    // message up, and Ctrl+S and Return typed behind it: Return answers (the
+    // quantity put to 0 and asked again), and the save checks line 2 as it
+    // now stands: 0 ships nothing and is no refusal, so the note is saved
+    // with line 1's quantity alone.
     void shipmentQuantityAskedThenSave() {
         QVERIFY(Ready());
         const QString order =
@@ -128,13 +136,25 @@ private slots:
             Fault(QStringLiteral("no refusal of line 2's quantity: ") + Where(Calm()));
             return Report();
         }
-        desk_.Burst(
-            {QStringLiteral("ctrl+s"), QStringLiteral("Return"), QStringLiteral("2"), QStringLiteral("Return")});
+        const int runs =
+            Stored(QStringLiteral("select count(*) as n from sOrderRun"), {}).value(QStringLiteral("n")).toInt();
+        desk_.Burst({QStringLiteral("ctrl+s"), QStringLiteral("Return")});
         const QJsonObject after = Calm();
         Shoot(Tag() + QStringLiteral("-after"));
         if (!Modal(after).isEmpty()) Fault(QStringLiteral("after the burst: \"%1\"").arg(Modal(after)));
-        if (Count(QStringLiteral("iActivities")) != moves) Fault(QStringLiteral("the shipment was saved"));
-        ExpectCells(after, grid, 2, {{5, QStringLiteral("2")}});
+        if (Count(QStringLiteral("iActivities")) == moves) Fault(QStringLiteral("the shipment was not saved"));
+        const QString first = Stored(QStringLiteral("select ItemId as id from sOrderDetail where SaleOrderID=? "
+                                                    "order by RowID limit 1"),
+                                     {order})
+                                  .value(QStringLiteral("id"))
+                                  .toString();
+        const QString shipped = Stored(QStringLiteral("select group_concat(ItemID||':'||ShippedQty,' ') as s from "
+                                                      "(select * from sOrderRun order by rowid limit -1 offset ?)"),
+                                       {runs})
+                                    .value(QStringLiteral("s"))
+                                    .toString();
+        if (shipped != first + QStringLiteral(":1.0"))
+            Fault(QStringLiteral("shipped \"%1\", not line 1's 1 of %2 alone").arg(shipped, first));
         Report();
     }
 

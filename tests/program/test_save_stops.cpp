@@ -1,9 +1,9 @@
 // Every window the menus open that saves (its toolbar has 保存): a box of
-// it (or, in a window of grids, a cell) refused and asked again, then
-// Ctrl+S, as a person presses it with the refusal still asking: the save
-// stops there. Nothing is written, no message
-// is shown (the window's own save never runs), and the keyboard is in the
-// box that asks, its text selected for the value typed next.
+// it, and a cell of its grids, refused and asked again, the value left as
+// the refusal left it, then Ctrl+S: the save checks it as it now stands and
+// either stores or says why; it never stops without a word. A code of
+// nothing typed into a box and saved from there says what leaving says, and
+// 是 before 新增 or closing saves as 保存 does.
 #include "common/book_settings.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/form_controls.h"
@@ -14,6 +14,7 @@
 #include "program/menu_windows.h"
 #include "shell/program_windows/program_windows.h"
 #include "support/book_snapshot.h"
+#include "support/shard.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -29,6 +30,19 @@
 #include <optional>
 
 namespace {
+
+// The share of the rows this run takes (--shard i/n), counted across every
+// data function of the test so that each share gets some of each.
+Shard g_shard;
+int g_rows = 0;
+bool Mine() { return g_rows++ % g_shard.count == g_shard.index; }
+
+void AddWindowRows() {
+    QTest::addColumn<QString>("menuKey");
+    QTest::addColumn<QString>("className");
+    for (const auto& [key, cls] : MenuCatalogueWindows())
+        if (Mine()) QTest::newRow(qPrintable(key)) << key << cls;
+}
 
 // The first box of the window a person can type into, as its lookup box or
 // its line: shown, enabled and not read-only.
@@ -242,12 +256,17 @@ class TestSaveStops : public QObject {
 private slots:
     void initTestCase() { RegisterProgramWindows(); }
 
-    void atTheBoxStillAsked_data() {
+    // Each window that saves with a box of it asked again, and with a cell
+    // of its grids asked again, its editor open or left by Escape; the value
+    // left as the refusal left it, Ctrl+S: the book changes, or the save says
+    // why (the refusal again, or the save's own check). Each on the window
+    // opened anew.
+    void aSaveThatStopsSaysWhy_data() {
         TestBook book(TestBook::Sample);
-        AddMenuWindowRows();
+        AddWindowRows();
     }
 
-    void atTheBoxStillAsked() {
+    void aSaveThatStopsSaysWhy() {
         QFETCH(QString, menuKey);
         QFETCH(QString, className);
         TestBook book(TestBook::Sample);
@@ -257,49 +276,47 @@ private slots:
         UiScript ui;
         // What a window says as it opens is its own business here.
         ui.SetFailOnUnexpected(false);
-        gMenuKey = menuKey;
-        QWidget* w = WindowRegistry::GetByName(className);
-        QVERIFY(w);
-        drive::Show(w);
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        const bool saves = drive::ToolbarWords(w).contains(QStringLiteral("保存"));
-        // A window that shows what it keeps locked is opened by 修改 first.
-        if (saves && !TypingBox(w) && drive::ToolbarWords(w).contains(QStringLiteral("修改"))) {
-            drive::Press(w, QStringLiteral("修改"));
-            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        QStringList faults;
+        int tried = 0;
+        for (const char* place : {"box", "cell", "cell left by Escape"}) {
+            const QString where = QString::fromLatin1(place);
+            QWidget* w = OpenToSave(menuKey, className);
+            if (!w) QSKIP("no 保存");
+            QWidget* box = where == u"box" ? TypingBox(w) : nullptr;
+            FlexGrid* grid = where != u"box" ? TypingCell(w) : nullptr;
+            if (!box && !grid) {
+                CloseAll(w);
+                continue;
+            }
+            ++tried;
+            if (box) {
+                EditOf(box)->setFocus(Qt::OtherFocusReason);
+                Settle();
+                AskAgain(box);
+            } else {
+                // The cell's value refused as its edit is taken, and asked again.
+                grid->RefuseEdit();
+            }
+            Settle();
+            if (grid && where != u"cell") {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                Settle();
+            }
+            const QPointer<QWidget> kept(w);
+            if (!kept || !kept->isVisible()) continue;
+            BookSnapshot before(book.Conn());
+            const qsizetype said = ui.Unexpected().size();
+            drive::Hit(w, Qt::Key_S, Qt::ControlModifier);
+            Settle();
+            const QStringList wrote = before.Changes();
+            if (!wrote.isEmpty()) book.CheckIntegrityAtEnd();
+            if (wrote.isEmpty() && ui.Unexpected().size() == said)
+                faults << QStringLiteral("%1 asked again: the save stopped without a word, the keyboard in %2")
+                              .arg(where, kept ? drive::FocusName(kept) : QString());
+            if (kept) CloseAll(kept);
         }
-        QWidget* box = saves ? TypingBox(w) : nullptr;
-        FlexGrid* grid = saves && !box ? TypingCell(w) : nullptr;
-        if (!box && !grid) {
-            w->close();
-            WindowRegistry::CloseAll();
-            QSKIP("no 保存, or no box or cell to type into");
-        }
-        if (box) {
-            EditOf(box)->setFocus(Qt::OtherFocusReason);
-            QApplication::processEvents();
-            AskAgain(box);
-        } else {
-            // The cell's value refused as its edit is taken, and asked again.
-            grid->RefuseEdit();
-        }
-        QApplication::processEvents();
-        QLineEdit* edit = box ? EditOf(box) : qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(edit);
-        const QString asked = edit->text();
-        BookSnapshot before(book.Conn());
-        const qsizetype said = ui.Unexpected().size();
-        drive::Hit(w, Qt::Key_S, Qt::ControlModifier);
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        QCOMPARE(ui.Unexpected().mid(said), QStringList());
-        QCOMPARE(before.Changes(), QStringList());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
-        if (grid) QVERIFY(grid->IsEditing());
-        QCOMPARE(edit->text(), asked);
-        QCOMPARE(edit->selectedText(), asked);
-        w->close();
-        WindowRegistry::CloseAll();
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(u'\n')));
+        if (!tried) QSKIP("no box or cell to type into");
     }
 
     // A code of nothing typed into a lookup box and Ctrl+S pressed there,
@@ -311,7 +328,7 @@ private slots:
     // whose leaving refuses the text is tried.
     void atTheBoxItsCheckRefuses_data() {
         TestBook book(TestBook::Sample);
-        AddMenuWindowRows();
+        AddWindowRows();
         // Windows that other windows or the navigation open.
         const QPair<QString, QString> others[] = {{QStringLiteral("hEmpSalary"), QStringLiteral("frmHSalaryVerify")},
                                                   {QString(), QStringLiteral("frmMTax1")},
@@ -323,7 +340,8 @@ private slots:
                                                   {QString(), QStringLiteral("frmMUserSet")},
                                                   {QString(), QStringLiteral("frmHEmpSalary")},
                                                   {QString(), QStringLiteral("frmMMyInfo")}};
-        for (const auto& [key, cls] : others) QTest::newRow(qPrintable(cls)) << key << cls;
+        for (const auto& [key, cls] : others)
+            if (Mine()) QTest::newRow(qPrintable(cls)) << key << cls;
     }
 
     void atTheBoxItsCheckRefuses() {
@@ -425,35 +443,38 @@ private slots:
         QTest::addColumn<QStringList>("line"); // column=text
         QTest::addColumn<QString>("box");
         const QString people[] = {QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")};
-        QTest::newRow("入库单") << QStringLiteral("iIn") << QStringLiteral("frmIIn")
-                                << QStringList{QStringLiteral("txtinno=RK9"),
-                                               QStringLiteral("kvtType=8"),
-                                               QStringLiteral("kvtDate=2026-12-10"),
-                                               QStringLiteral("kvtStock=02"),
-                                               QStringLiteral("kvTDept=02"),
-                                               QStringLiteral("kvtVerifier=") + people[0],
-                                               QStringLiteral("kvtRegister=") + people[1],
-                                               QStringLiteral("kvtReceiver=") + people[2]}
-                                << QStringLiteral("vsinhouse")
-                                << QStringList{QStringLiteral("0=0101001"), QStringLiteral("4=5"),
-                                               QStringLiteral("5=2000")}
-                                << QStringLiteral("kvtVerifier");
-        QTest::newRow("出库单")
-            << QStringLiteral("iOut") << QStringLiteral("frmIOut")
-            << QStringList{QStringLiteral("txtoutno=CK7"),         QStringLiteral("kvtType=2"),
-                           QStringLiteral("kvtDate=2026-12-10"),   QStringLiteral("kvTDept=02"),
-                           QStringLiteral("kvtIman=") + people[0], QStringLiteral("kvtMan=") + people[1],
-                           QStringLiteral("kvtEman=") + people[2]}
-            << QStringLiteral("vsFlgList") << QStringList{QStringLiteral("0=0101001"), QStringLiteral("4=3")}
-            << QStringLiteral("kvtMan");
-        QTest::newRow("销售订单") << QStringLiteral("sOrder") << QStringLiteral("frmSOrder")
-                                  << QStringList{QStringLiteral("kvtSaleOrderID=XS9002"),
-                                                 QStringLiteral("kvtDate=2026-12-11"), QStringLiteral("kvtSaleRep=003"),
-                                                 QStringLiteral("kvtCustID=C002")}
-                                  << QStringLiteral("vsF1")
-                                  << QStringList{QStringLiteral("0=0102001"), QStringLiteral("4=1"),
-                                                 QStringLiteral("5=2000")}
-                                  << QStringLiteral("kvtSaleRep");
+        if (Mine())
+            QTest::newRow("入库单") << QStringLiteral("iIn") << QStringLiteral("frmIIn")
+                                    << QStringList{QStringLiteral("txtinno=RK9"),
+                                                   QStringLiteral("kvtType=8"),
+                                                   QStringLiteral("kvtDate=2026-12-10"),
+                                                   QStringLiteral("kvtStock=02"),
+                                                   QStringLiteral("kvTDept=02"),
+                                                   QStringLiteral("kvtVerifier=") + people[0],
+                                                   QStringLiteral("kvtRegister=") + people[1],
+                                                   QStringLiteral("kvtReceiver=") + people[2]}
+                                    << QStringLiteral("vsinhouse")
+                                    << QStringList{QStringLiteral("0=0101001"), QStringLiteral("4=5"),
+                                                   QStringLiteral("5=2000")}
+                                    << QStringLiteral("kvtVerifier");
+        if (Mine())
+            QTest::newRow("出库单")
+                << QStringLiteral("iOut") << QStringLiteral("frmIOut")
+                << QStringList{QStringLiteral("txtoutno=CK7"),         QStringLiteral("kvtType=2"),
+                               QStringLiteral("kvtDate=2026-12-10"),   QStringLiteral("kvTDept=02"),
+                               QStringLiteral("kvtIman=") + people[0], QStringLiteral("kvtMan=") + people[1],
+                               QStringLiteral("kvtEman=") + people[2]}
+                << QStringLiteral("vsFlgList") << QStringList{QStringLiteral("0=0101001"), QStringLiteral("4=3")}
+                << QStringLiteral("kvtMan");
+        if (Mine())
+            QTest::newRow("销售订单") << QStringLiteral("sOrder") << QStringLiteral("frmSOrder")
+                                      << QStringList{QStringLiteral("kvtSaleOrderID=XS9002"),
+                                                     QStringLiteral("kvtDate=2026-12-11"),
+                                                     QStringLiteral("kvtSaleRep=003"), QStringLiteral("kvtCustID=C002")}
+                                      << QStringLiteral("vsF1")
+                                      << QStringList{QStringLiteral("0=0102001"), QStringLiteral("4=1"),
+                                                     QStringLiteral("5=2000")}
+                                      << QStringLiteral("kvtSaleRep");
     }
 
     void yesAtAnEntryWithLines() {
@@ -496,5 +517,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSaveStops)
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QStringList args = app.arguments();
+    // --shard i/n: this run takes every n-th row of the test from the i-th.
+    g_shard = TakeShard(args);
+    TestSaveStops test;
+    return QTest::qExec(&test, args);
+}
 #include "test_save_stops.moc"

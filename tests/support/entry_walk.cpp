@@ -413,11 +413,18 @@ bool RunOnce(const Walk& walk, Typing typing, int rounds) {
         const Stop& stop = walk.stops[i];
         if (!window) return fail(QStringLiteral("the window went before stop %1 (%2)").arg(i + 1).arg(stop.at));
         // A stop that clicks or opens a window is waited for, as a person waits.
-        const bool waits = stop.button || !stop.buttonOf.isEmpty() || stop.doubleClick || !stop.press.isEmpty() ||
-                           !stop.opens.isEmpty();
+        const bool clicks = !stop.click.isEmpty();
+        const bool waits = clicks || stop.button || !stop.buttonOf.isEmpty() || stop.doubleClick ||
+                           !stop.press.isEmpty() || !stop.opens.isEmpty();
         if (burst && !settled && waits) {
             deliver(i - 1);
             if (Failed()) return false;
+        }
+        const int expected = ui.Pending();
+        if (clicks) {
+            if (stop.expect) stop.expect(ui);
+            ClickAt(window, stop.click);
+            if (Failed()) return fail(QStringLiteral("stop %1: the click on %2").arg(i + 1).arg(stop.click));
         }
         if (settled) {
             const QString where = Where(window);
@@ -453,8 +460,7 @@ bool RunOnce(const Walk& walk, Typing typing, int rounds) {
                                 .arg(i + 1)
                                 .arg(stop.typed, stop.at));
         }
-        const int expected = ui.Pending();
-        if (stop.expect) stop.expect(ui);
+        if (stop.expect && !clicks) stop.expect(ui);
         QVector<int> answers;
         const bool onlyMessages = ui.TrailingMessageAnswers(ui.Pending() - expected, &answers);
         const QString typed = QString(stop.typed).replace(QStringLiteral("{book}"), book.Path());

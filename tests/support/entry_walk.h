@@ -68,6 +68,14 @@ struct Stop {
     // from.
     QString opens;
     std::function<void(QWidget*)> inOpened;
+    // A control clicked with the mouse as the stop begins, before the `at`
+    // check (a box, or a grid's cell "vsF1@2,5"), as a person who goes there
+    // by the mouse; empty for none. The keyboard must then be at `at` (where
+    // the click leaves it: in the box clicked, or still in a box whose
+    // leaving check asked it again). What the click brings up is the stop's
+    // expect, with what the typing and the key bring up. Typed ahead, the
+    // keys before it are handed on first, as a person waits to click.
+    QString click;
     // The cell the keyboard is on takes no key, and is a stop all the same
     // (a cell reached by Tab, which may visit every cell). A grid stop reached
     // by Enter must take a key: what is typed there would be lost.

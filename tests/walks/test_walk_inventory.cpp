@@ -111,6 +111,21 @@ Walk StockOutSlip() {
     return w;
 }
 
+// The stock-out slip with its refused quantity's editor left by Escape and
+// Ctrl+S pressed at once: the cell's check takes what the refusal left (no
+// quantity, 0) and the save says why it stops, the keyboard back on the
+// line; the quantity typed there next is saved.
+Walk StockOutRefusedQuantitySavedAtOnce() {
+    Walk w = StockOutSlip();
+    const QString cell = QStringLiteral("vsFlgList@1,4");
+    const auto at = std::find_if(w.stops.begin(), w.stops.end(), [&](const Stop& s) { return s.at == cell; });
+    const Stop save = walk::Key(cell, QString(), Qt::Key_S, Qt::ControlModifier,
+                                [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("出库数量为零,不需保存!")); });
+    w.stops.insert(at + 1, 2, save);
+    w.stops[at - w.stops.begin() + 1] = walk::Key(cell, QString(), Qt::Key_Escape);
+    return w;
+}
+
 // The stock-out slip with Down pressed on the empty line after its lines: it
 // stays there (on the row below, any key would end the lines and be lost), and
 // Enter goes on to the memo as before.
@@ -913,6 +928,7 @@ Walk StockLedgerRefusedPeriod() {
 const walk::Row kRows[] = {
     {"出库单", StockOutSlip},
     {"出库单 下箭头", StockOutSlipDownPastTheLines},
+    {"出库单 被拒数量Escape后即保存", StockOutRefusedQuantitySavedAtOnce},
     {"入库单", StockInSlip},
     {"入库单 line without code", StockInSlipLineWithoutCode},
     {"入库单 line given its code", StockInSlipLineGivenItsCode},

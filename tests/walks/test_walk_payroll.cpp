@@ -582,24 +582,17 @@ Walk IncomeTaxUnchanged() {
 }
 
 // 个人所得税设置, kind 01 after 修改: row 2's 上限 refused and left empty,
-// which empties row 3's 下限 too; Ctrl+S from the cell still asking stops
-// there, nothing stored, the keyboard in that cell; the bound typed at once
-// fills row 3's 下限 as well, and the kind is stored as it was. Taken empty
-// and saved, the open 上限 above further brackets is refused by the save,
-// naming row 2, and asked again there.
+// which empties row 3's 下限 too; Ctrl+S from the cell still asking checks
+// it as it now stands: taken empty, the open 上限 above further brackets is
+// refused by the save, naming row 2, and asked again there, nothing stored.
+// The bound typed at once fills row 3's 下限 as well, and the kind is
+// stored as it was.
 Walk IncomeTaxRefusedSave() {
     Walk w = IncomeTaxRefusedBound();
     w.stops.resize(w.stops.size() - 4);
-    Stop taken = Key(S("vsF@2,1"), Qt::Key_Return);
-    Stop back = walk::Key(S("vsF@2,2"), QString(), Qt::Key_Left);
     Stop save = Key(S("vsF@2,1"), Qt::Key_S, Qt::ControlModifier);
     save.expect = [](UiScript& ui) { ui.ExpectMessage(S("第2行未填写上限,只有最后一行可以不填!")); };
-    w.stops << QVector<Stop>{Key(S("vsF@2,1"), Qt::Key_S, Qt::ControlModifier),
-                             taken,
-                             back,
-                             save,
-                             {S("vsF@2,1"), S("12000")},
-                             {S("vsF@2,2"), QString(), 0}};
+    w.stops << QVector<Stop>{save, {S("vsF@2,1"), S("12000")}, {S("vsF@2,2"), QString(), 0}};
     return w;
 }
 
@@ -776,17 +769,13 @@ Walk DepartmentCardRefusedAccount() {
 }
 
 // The refused account left by Enter, then saved while the box still asks,
-// its stored account shown again: the save stops there, nothing written;
-// the account taken by Enter and saved, the department keeps its account.
+// its stored account shown again: the save checks the box as it now stands
+// and stores the department with that account, as it was.
 // Saved from the box while it holds the unknown account: the save stops
 // there, nothing written, and the account typed at once is saved.
 Walk DepartmentCardRefusedAccountSaved() {
     Walk w = DepartmentCardUnchanged();
-    w.stops = {{S("txtDeptName")},
-               walk::Unknown(S("kvtDeptAccID"), S("9")),
-               walk::Key(S("kvtDeptAccID"), QString(), Qt::Key_S, Qt::ControlModifier),
-               {S("kvtDeptAccID")},
-               {S("txtDeptHeader"), QString(), 0}};
+    w.stops = {{S("txtDeptName")}, walk::Unknown(S("kvtDeptAccID"), S("9")), {S("kvtDeptAccID"), QString(), 0}};
     w.afterSave = S("txtDeptName");
     return w;
 }

@@ -265,6 +265,72 @@ Walk Shipment() {
     return w;
 }
 
+// A stop reached by a click of the mouse on click, then typed and left by
+// key (0: by none).
+Stop Clicked(const char* click, const char* where, const char* typed = "", int key = 0, walk::Expect expect = {}) {
+    Stop stop{S(where), S(typed), key, Qt::NoModifier, std::move(expect)};
+    stop.click = S(click);
+    return stop;
+}
+
+// 销售订单 entered whole, then back at its number (clicked) and by Enter
+// into 订购日期, a text that is no date typed there and 送货地址 clicked:
+// the date is put back to the one the box held and the keyboard stays
+// there. Ctrl+S from there saves the order with that date, the box checked
+// as it now stands.
+Walk SalesOrderDateRefusedThenSaved() {
+    Walk w = SalesOrder();
+    w.stops << Clicked("kvtSaleOrderID", "kvtSaleOrderID", "", Qt::Key_Return) << Key("kvtDate", 0);
+    w.stops.last().typed = S("20241345");
+    w.stops << Clicked("kvtShipAddress", "kvtDate");
+    return w;
+}
+
+// 订单发货 of an order of two lines: line 1's quantity above what it may
+// ship refused and answered, its editor left by Escape, line 2's quantity
+// clicked and typed: the 0 the refusal left on line 1 is no refusal, and
+// Ctrl+S saves the note with line 2 alone.
+Walk ShipmentRefusedLineLeftByEscape() {
+    Walk w;
+    w.menuKey = QStringLiteral("sExec");
+    w.windowClass = QStringLiteral("frmSExec");
+    w.stops = {At("kvExecOrderID", "9002"),
+               At("txtMan", "003"),
+               At("kvShipDate", "2026-12-20"),
+               At("kvtSaleOrderID", "XS20261213003"),
+               At("kvInv", "01"),
+               At("vsF1@1,5", "11", Message("超出当前应发货量10，请重新输入！")),
+               Key("vsF1@1,5", Qt::Key_Escape),
+               Clicked("vsF1@2,5", "vsF1@2,5", "3", Qt::Key_Return)};
+    w.checks = {
+        {QStringLiteral("select group_concat(RunID||'|'||SaleOrderId||'|'||ItemID||'|'||ShippedQty,' ') from (select * "
+                        "from sOrderRun where RunID='9002' order by ItemID)"),
+         S("9002|XS20261213003|0103001|3.0")},
+        {QStringLiteral("select group_concat(QtyShiped,' ') from (select * from sOrderDetail where "
+                        "SaleOrderID='XS20261213003' order by RowID)"),
+         S("0.0 3.0")},
+    };
+    return w;
+}
+
+// 订单发货 the same, Ctrl+S pressed at once after the Escape: line 1's 0 is
+// taken, and the save says why it stops (no quantity to ship), the keyboard
+// in the lines; the quantity typed next on line 1 is saved.
+Walk ShipmentRefusedLineSavedAtOnce() {
+    Walk w = ShipmentRefusedLineLeftByEscape();
+    w.stops.removeLast();
+    Stop save = Key("vsF1@1,5", 'S');
+    save.modifiers = Qt::ControlModifier;
+    save.expect = Message("发货数量不可以为空！");
+    w.stops << save << At("vsF1@1,5", "4") << Key("vsF1@2,5", 0);
+    w.checks = {
+        {QStringLiteral("select group_concat(RunID||'|'||SaleOrderId||'|'||ItemID||'|'||ShippedQty,' ') from (select * "
+                        "from sOrderRun where RunID='9002' order by ItemID)"),
+         S("9002|XS20261213003|0102001|4.0")},
+    };
+    return w;
+}
+
 // 销售退货: the header in the window's order of places, the customer's
 // shipped order bringing its lines; each line's return quantity, one refused
 // as above what was shipped and typed again; past the last line back to the
@@ -850,7 +916,10 @@ private slots:
                                "销售订单 下箭头",
                                "定价方案全部货品",
                                "现款销售 下箭头",
-                               "地区设置 上级地区被拒"};
+                               "地区设置 上级地区被拒",
+                               "销售订单 日期被拒后保存",
+                               "订单发货 被拒数量Escape后另一行",
+                               "订单发货 被拒数量Escape后即保存"};
         for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
     }
 
@@ -883,7 +952,10 @@ private slots:
                                                SalesOrderDownOnTheOnlyLine,
                                                PricePlanAllItems,
                                                CashSaleDownOnTheOnlyLine,
-                                               AreaRefusedInTurn};
+                                               AreaRefusedInTurn,
+                                               SalesOrderDateRefusedThenSaved,
+                                               ShipmentRefusedLineLeftByEscape,
+                                               ShipmentRefusedLineSavedAtOnce};
         walk::Run(walks[index]());
     }
 

@@ -35,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTextEdit>
 #include <QTest>
@@ -179,7 +180,10 @@ private slots:
     void aSwitchRunsNoCheck();
     void aWindowReenteredElsewhereLeavesTheControlFirst();
     void aCheckNeverRunsInsideItsOwnMessage();
-    void aSaveStopsAtWhatIsStillAsked();
+    void aSaveChecksTheBoxStillAsked_data();
+    void aSaveChecksTheBoxStillAsked();
+    void aSaveChecksTheCellStillAsked_data();
+    void aSaveChecksTheCellStillAsked();
     void screenshot();
 };
 
@@ -1328,72 +1332,158 @@ void KitWindowTest::aCheckNeverRunsInsideItsOwnMessage() {
     w->txtMemo->removeEventFilter(&check);
 }
 
-// A box or cell refused and asked again: a save by Ctrl+S, by 保存 or by the
-// Yes of the question before 新增 stops there, the window's own save never
-// runs and the keyboard is in what asks. A value typed over the one asked
-// with is the save's to check: the save goes on. A cell whose whole line
-// the refusal emptied stops nothing (a blank line is no line).
-void KitWindowTest::aSaveStopsAtWhatIsStillAsked() {
+// A box refused and asked again, then a save by Ctrl+S or by the Yes of the
+// question before 新增: the window's save checks the box the keyboard is in
+// as it now stands. What the refusal left there (put back, a good value) is
+// taken and saved; a value still refused says its refusal again, once, and
+// the save stops with the keyboard in the box, its text selected.
+void KitWindowTest::aSaveChecksTheBoxStillAsked_data() {
+    QTest::addColumn<QString>("left"); // what the refusal left in the box
+    QTest::addColumn<bool>("byYes");
+    for (const bool byYes : {false, true}) {
+        const char* how = byYes ? "是 before 新增" : "Ctrl+S";
+        QTest::newRow(qPrintable(QStringLiteral("put back, %1").arg(QString::fromUtf8(how)))) << "12" << byYes;
+        QTest::newRow(qPrintable(QStringLiteral("still refused, %1").arg(QString::fromUtf8(how)))) << "x9" << byYes;
+    }
+}
+
+void KitWindowTest::aSaveChecksTheBoxStillAsked() {
+    QFETCH(QString, left);
+    QFETCH(bool, byYes);
     WorkDesk desk(1);
     UiScript ui;
     KitWindow* w = desk.windows[0];
+    QLineEdit* box = w->txtMemo;
+    // The box's check, run as it is left and by the save pressed in it.
+    const auto check = [box] {
+        if (!box->text().startsWith(u'x')) return true;
+        ui::MsgBox(QStringLiteral("备注不能以x开头！"));
+        return false;
+    };
     int saves = 0;
-    w->onSave = [&saves] { ++saves; };
-    // A box.
-    drive::Focus(w->txtMemo);
-    QTest::keyClicks(w->txtMemo, QStringLiteral("x9"));
-    AskAgain(w->txtMemo);
+    const auto save = [&] {
+        if (!SaveMayGoOn([&] {
+                if (ActiveControl(w) == box && !check()) AskAgain(box);
+            }))
+            return false;
+        ++saves;
+        return true;
+    };
+    w->onSave = save;
+    drive::Focus(box);
+    QTest::keyClicks(box, left);
+    AskAgain(box);
     WorkDesk::Settle();
-    drive::Focus(w->kvtItem->TextBox());
+    const bool refused = left.startsWith(u'x');
+    if (byYes) ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
+    if (refused) ui.ExpectMessage(QStringLiteral("备注不能以x开头！"));
+    if (byYes)
+        QCOMPARE(KeepsEntry(AskSaveEntry(w, QStringLiteral("新增"), ui::vbYesNo), save), refused);
+    else
+        WorkDesk::Press(Qt::Key_S, Qt::ControlModifier);
     WorkDesk::Settle();
-    AskAgain(w->txtMemo);
-    WorkDesk::Settle();
-    WorkDesk::Press(Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(saves, 0);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtMemo));
-    QCOMPARE(w->txtMemo->selectedText(), QStringLiteral("x9"));
-    ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
-    QCOMPARE(AskSaveEntry(w, QStringLiteral("新增"), ui::vbYesNo), int(ui::vbCancel));
-    QCOMPARE(saves, 0);
-    QTest::keyClicks(w->txtMemo, QStringLiteral("y"));
-    WorkDesk::Press(Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(saves, 1);
-    // Taken by moving on, the box asks no more.
-    AskAgain(w->txtMemo);
-    WorkDesk::Settle();
-    WorkDesk::Press(Qt::Key_Tab, Qt::NoModifier);
-    WorkDesk::Press(Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(saves, 2);
+    QVERIFY(ui.Verify());
+    QCOMPARE(saves, refused ? 0 : 1);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+    QCOMPARE(box->text(), left);
+    if (refused) QCOMPARE(box->selectedText(), left);
+}
 
-    // A cell, its line holding a value.
+// A grid cell refused and asked again (more than 3 is refused, the cell set
+// to what the rule leaves), then a save: the cell's own check runs on what it
+// holds now, whether its editor is still open or was left by Escape and the
+// keyboard went on to a box. A value the check takes (0) is saved, and the
+// keyboard stays where it was; one still refused (nothing) says its refusal
+// again, once, and the save stops with the keyboard in the cell, its editor
+// open. A cell whose whole line the refusal emptied stops nothing.
+void KitWindowTest::aSaveChecksTheCellStillAsked_data() {
+    QTest::addColumn<QString>("left"); // what the refusal leaves in the cell
+    QTest::addColumn<QString>("then"); // where the person went after the refusal
+    QTest::addColumn<bool>("byYes");
+    for (const bool byYes : {false, true}) {
+        const QString how = byYes ? QStringLiteral(", 是 before 新增") : QString();
+        for (const char* left : {"0", ""})
+            for (const char* then : {"the editor", "Escape", "Escape and a box"})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("left \"%1\", %2%3").arg(QLatin1String(left), QLatin1String(then), how)))
+                    << QString::fromLatin1(left) << QString::fromLatin1(then) << byYes;
+    }
+    QTest::newRow("its line emptied") << QStringLiteral("blank line") << QStringLiteral("Escape") << false;
+}
+
+void KitWindowTest::aSaveChecksTheCellStillAsked() {
+    QFETCH(QString, left);
+    QFETCH(QString, then);
+    QFETCH(bool, byYes);
+    WorkDesk desk(1);
+    UiScript ui;
+    KitWindow* w = desk.windows[0];
     FlexGrid* g = w->vsF1;
     g->SetEditable(true);
     g->SetTextMatrix(1, 0, QStringLiteral("A001"));
-    drive::Focus(g);
-    // The window's check of the cell: a price of 0 refused, asked again.
-    QObject::connect(g, &FlexGrid::ValidateEdit, w, [g](int, int, bool& cancel) {
-        if (g->EditText() != u"0") return;
-        cancel = true;
+    const bool blankLine = left == u"blank line";
+    // The window's check of a quantity: between 1 and 3, or 0 for none.
+    int checks = 0;
+    QObject::connect(g, &FlexGrid::AfterEdit, w, [&, g](int row, int col) {
+        if (col != 2) return;
+        ++checks;
+        const QString text = g->TextMatrix(row, col);
+        if (!text.isEmpty() && text.toDouble() <= 3) return;
+        ui::MsgBox(QStringLiteral("数量须在0到3之间，请重新输入！"));
+        if (blankLine) g->SetTextMatrix(row, 0, QString());
+        g->SetTextMatrix(row, col, blankLine ? QString() : left);
         g->RefuseEdit();
     });
+    // The window closes with nothing left to check, whatever the test found.
+    const auto unhooked = qScopeGuard([g, w] { g->disconnect(w); });
+    int saves = 0;
+    const auto save = [&saves] {
+        ++saves;
+        return true;
+    };
+    w->onSave = save;
+    drive::Focus(g);
     g->Select(1, 2);
     g->EditCell();
-    g->SetEditText(QStringLiteral("0"));
-    g->FinishEditing();
-    WorkDesk::Settle();
-    QVERIFY(g->RefusalPending());
-    drive::Focus(w->txtMemo);
-    WorkDesk::Press(Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(saves, 2);
-    QVERIFY(g->IsEditing());
-    QCOMPARE(QString::number(g->Row()) + u',' + QString::number(g->Col()), QStringLiteral("1,2"));
-    // Its line emptied by the refusal: no line, nothing to stop.
-    g->CancelEditing();
-    g->SetTextMatrix(1, 0, QString());
-    g->SetTextMatrix(1, 2, QString());
-    WorkDesk::Press(Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(saves, 3);
+    ui.ExpectMessage(QStringLiteral("数量须在0到3之间"));
+    drive::TypeKeys(QStringLiteral("9"));
+    WorkDesk::Press(Qt::Key_Return, Qt::NoModifier);
     QVERIFY(ui.Verify());
+    QVERIFY(g->IsEditing());
+    if (then != u"the editor") WorkDesk::Press(Qt::Key_Escape, Qt::NoModifier);
+    if (then == u"Escape and a box") {
+        drive::Focus(w->txtMemo);
+        WorkDesk::Settle();
+    }
+    const int checked = checks;
+    const bool refused = left.isEmpty();
+    if (byYes) ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
+    if (refused) ui.ExpectMessage(QStringLiteral("数量须在0到3之间"));
+    if (byYes) {
+        QCOMPARE(KeepsEntry(AskSaveEntry(w, QStringLiteral("新增"), ui::vbYesNo), save), refused);
+    } else {
+        WorkDesk::Press(Qt::Key_S, Qt::ControlModifier);
+    }
+    WorkDesk::Settle();
+    QVERIFY(ui.Verify());
+    QCOMPARE(saves, refused ? 0 : 1);
+    QCOMPARE(checks, checked + (blankLine ? 0 : 1));
+    QCOMPARE(g->TextMatrix(1, 2), blankLine ? QString() : left);
+    if (refused && !blankLine) {
+        QVERIFY(g->IsEditing());
+        QCOMPARE(QString::number(g->Row()) + u',' + QString::number(g->Col()), QStringLiteral("1,2"));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor && g->isAncestorOf(editor));
+        QVERIFY(g->RefusalPending());
+    } else {
+        QVERIFY(!g->IsEditing());
+        // The keyboard stays where the person was: in the box, or in the grid.
+        if (then == u"Escape and a box")
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtMemo));
+        else
+            QVERIFY(g->IsActiveControl());
+        if (!blankLine) QVERIFY(!g->RefusalPending());
+    }
 }
 
 void KitWindowTest::screenshot() {

@@ -408,8 +408,10 @@ void frmAEmpExpense::Form_KeyPress(int& keyAscii) {
 }
 
 void frmAEmpExpense::closeEvent(QCloseEvent* event) {
-    LoanValidateActive();
-    if (!exparts::MayClose(this, IsComplete(), [this] { return LoanSave(); })) {
+    // The box the keyboard is in is checked first, as 保存 checks it: a
+    // refusal, said, keeps the window open with its entry, unasked.
+    if (!SaveMayGoOn([this] { LoanValidateActive(); }) ||
+        !exparts::MayClose(this, IsComplete(), [this] { return LoanSave(); })) {
         event->ignore();
         return;
     }

@@ -1009,8 +1009,10 @@ void frmAExpense::Form_KeyPress(int& keyAscii) {
 
 void frmAExpense::closeEvent(QCloseEvent* event) {
     if (!blnLocked) {
-        CommitActiveEdit();
-        if (!exparts::MayClose(this, !blnLocked && IsComplete(), [this] { return ExpenseSave(); })) {
+        // The box the keyboard is in is checked first, as 保存 checks it: a
+        // refusal, said, keeps the window open with its entry, unasked.
+        if (!SaveMayGoOn([this] { CommitActiveEdit(); }) ||
+            !exparts::MayClose(this, !blnLocked && IsComplete(), [this] { return ExpenseSave(); })) {
             event->ignore();
             return;
         }

@@ -11,7 +11,6 @@
 #include "platform/os/focus_hold.h"
 #include "platform/os/later.h"
 #include "platform/os/ui.h"
-#include "platform/os/save_run.h"
 #include "platform/runtime/runtime.h"
 
 #include <QApplication>
@@ -64,39 +63,10 @@ QWidget* WorkWindowOf(QWidget* w) {
 // Boxes asked again so far, for RefusalWatch.
 int refusals = 0;
 
-// A box asked again carries the text it was asked with until the keyboard
-// leaves it for another control of its window (its check then takes what it
-// holds, or asks again): the mark is on the part of the box that takes the
-// keyboard.
-const char* const kAsked = "kvAskedText";
-
+// The part of a box that takes the keyboard.
 QWidget* KeyboardPart(QWidget* box) {
     if (auto* lookup = qobject_cast<kvText*>(box)) return lookup->TextBox();
     return box;
-}
-
-QString TextOf(QWidget* part) {
-    if (auto* line = qobject_cast<QLineEdit*>(part)) return line->text();
-    return ControlText(part);
-}
-
-void MarkAsked(QWidget* box) {
-    static const bool watching = [] {
-        ui::WatchLeavings([](QWidget* left) {
-            if (left->property(kAsked).isValid()) left->setProperty(kAsked, QVariant());
-        });
-        return true;
-    }();
-    Q_UNUSED(watching);
-    QWidget* part = KeyboardPart(box);
-    part->setProperty(kAsked, TextOf(part));
-}
-
-QList<QWidget*> AskedBoxes(QWidget* form) {
-    QList<QWidget*> out;
-    for (QWidget* w : form->findChildren<QWidget*>())
-        if (w->property(kAsked).isValid()) out << w;
-    return out;
 }
 
 // What a box held before the person typed in it: the text it had as the
@@ -161,39 +131,23 @@ void AskAgain(QWidget* box) {
     if (!box) return;
     ++refusals;
     BackTo(box);
-    // A save's own refusal is checked again by the next save.
-    const bool pending = !ui::SaveRunning();
-    if (pending) MarkAsked(box);
     QPointer<QWidget> kept(box);
-    ui::Later(box, [kept, pending] {
-        if (!kept) return;
-        BackTo(kept);
-        if (pending) MarkAsked(kept);
+    ui::Later(box, [kept] {
+        if (kept) BackTo(kept);
     });
 }
 
 bool StopsAtRefusal(QWidget* form) {
     if (!form) return false;
+    // A box asked again needs nothing here: the keyboard stays in it, and
+    // the window's save checks the box the keyboard is in as it now stands.
     for (FlexGrid* grid : form->findChildren<FlexGrid*>()) {
         if (!grid->isVisible() || !grid->RefusalPending()) continue;
         ToFront(form);
         if (grid->StopsSave()) return true;
     }
-    QWidget* focus = form->focusWidget();
-    for (QWidget* part : AskedBoxes(form)) {
-        if (!part->isVisible() || !part->isEnabled()) {
-            part->setProperty(kAsked, QVariant());
-            continue;
-        }
-        // A value typed over the one asked with in the box the keyboard is
-        // in: the save checks it there, as it checks any box it is pressed in.
-        if (part == focus && TextOf(part) != part->property(kAsked).toString()) continue;
-        ToFront(form);
-        BackTo(part);
-        return true;
-    }
     // The edit open in the grid the keyboard is in is taken first, with its checks.
-    for (QWidget* p = focus; p && p != form; p = p->parentWidget()) {
+    for (QWidget* p = form->focusWidget(); p && p != form; p = p->parentWidget()) {
         auto* grid = qobject_cast<FlexGrid*>(p);
         if (!grid) continue;
         if (grid->IsEditing()) grid->FinishEditing();
@@ -204,7 +158,6 @@ bool StopsAtRefusal(QWidget* form) {
 
 void ForgetRefusals(QWidget* form) {
     if (!form) return;
-    for (QWidget* part : AskedBoxes(form)) part->setProperty(kAsked, QVariant());
     for (FlexGrid* grid : form->findChildren<FlexGrid*>()) grid->ForgetRefusal();
 }
 

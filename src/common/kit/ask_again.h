@@ -16,16 +16,17 @@ class kvText;
 void AskAgain(QWidget* box);
 
 // A save about to read form (保存, by its button or Ctrl+S, and the save
-// the question before 新增 or closing offers): a box or grid cell still asked
-// again (refused, its message answered, and nothing taken there since) stops
-// it, the keyboard back there with its text selected, and the window writes
-// nothing. A value typed over the one asked with is the save's to check in
-// the box the keyboard is in; in a grid cell it is taken first with the
-// cell's checks, and so is the edit open in the grid the keyboard is in: a
-// refusal there stops the save too. Returns whether the save stops.
+// the question before 新增 or closing offers): a grid cell still asked again
+// (refused, its message answered, and nothing taken there since) is checked
+// as it now stands, with the cell's own check, and so is the edit open in
+// the grid the keyboard is in. A value the check takes goes on to the save;
+// one it refuses says so and stops the save, the keyboard back in that cell
+// with its text selected, and the window writes nothing. A box asked again
+// keeps the keyboard, and the window's save checks the box the keyboard is
+// in as it now stands (SaveMayGoOn). Returns whether the save stops.
 bool StopsAtRefusal(QWidget* form);
-// The boxes and cells of form asked again are asked no more: the entry they
-// belonged to is gone (a new one begun, a stored record shown locked).
+// The cells of form asked again are asked no more: the entry they belonged
+// to is gone (a new one begun, a stored record shown locked).
 void ForgetRefusals(QWidget* form);
 
 // Whether a box was asked again since the watch began: the checks a save

@@ -198,16 +198,19 @@ public:
     // to is gone (a new one begun after a save, 清除 or 新增).
     void ForgetRefusal();
     // A cell refused and asked again whose value no check has taken since
-    // (it still holds what it was asked with, or the refusal is still to be
-    // asked; one the window's save refused is the save's to check again).
-    // Emptying the whole grid or cutting the cell's line off forgets it.
+    // (or the refusal is still to be asked; one the window's save refused is
+    // the save's to check again). Emptying the whole grid or cutting the
+    // cell's line off forgets it.
     bool RefusalPending() const;
-    // A save about to read the grid: a cell still asked stops it, the
-    // keyboard back in that cell with its editor open and its text selected.
-    // A value typed there over the one it was asked with is taken first,
-    // with its checks, and stops the save only when they refuse it. A cell
-    // whose whole line is blank (a code refused, its line emptied) stops
-    // nothing: a blank line is no line. Returns whether the save stops.
+    // A save about to read the grid: the cell still asked is checked as it
+    // now stands, as taking its edit would check it (what was typed over the
+    // value asked with, or that value, the editor left by Escape), an edit
+    // open on another cell taken first. A value the check takes is the
+    // save's, and the keyboard stays where it is; one it refuses says so
+    // (the check's own message) and stops the save, the keyboard back in
+    // that cell with its editor open and its text selected. A cell whose
+    // whole line is blank (a code refused, its line emptied) stops nothing:
+    // a blank line is no line. Returns whether the save stops.
     bool StopsSave();
     QString EditText() const;
     void SetEditText(const QString& text);

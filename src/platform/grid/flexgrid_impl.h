@@ -163,6 +163,10 @@ public:
     void AskAgain();
     bool RefusalPending() const { return refused_ || asking_; }
     bool StopsSave();
+    // The cell asked at r, c checked as it now stands (StopsSave), the grid
+    // put back on fromRow, fromCol when the check takes it; whether the save
+    // stops there.
+    bool CheckAsked(int r, int c, int fromRow, int fromCol);
     void TakenAt(int r, int c);
     bool LineBlank(int r) const;
     int LineCodeCol() const { return lineCodeCol_; }
@@ -379,13 +383,14 @@ public:
     bool refused_ = false;
     bool askAgainDue_ = false;
     int refusedRow_ = -1, refusedCol_ = -1;
-    // The cell asked again, until a value typed there is taken by the
-    // window's check (FinishEditing without a refusal), with the text it was
-    // asked with: a save stops there while it still holds that text.
+    // The cell asked again, until a value there is taken by the window's
+    // check (FinishEditing without a refusal): a save checks it first.
     bool refusedBySave_ = false;
     bool asking_ = false;
     int askingRow_ = -1, askingCol_ = -1;
-    QString askingText_;
+    // A save checks a cell asked again while the keyboard is elsewhere in
+    // the window: its editor opens and closes without taking the keyboard.
+    bool quietEdit_ = false;
     // The keyboard left the grid's window while it was in the grid: the
     // grid is told nothing of it, its edit goes on when the window is back.
     bool heldKeyboard_ = false;

@@ -377,7 +377,7 @@ bool FlexGridImpl::StartEditing(bool selectAll) {
     // does: Qt then leaves the input method composing (any other move of the
     // focus commits it, which ends the composing and loses the letters typed
     // so far), and it goes on composing in the editor.
-    editor_->setFocus(composing_ ? Qt::PopupFocusReason : Qt::OtherFocusReason);
+    if (!quietEdit_) editor_->setFocus(composing_ ? Qt::PopupFocusReason : Qt::OtherFocusReason);
     if (selectAll)
         editor_->selectAll();
     else
@@ -481,23 +481,56 @@ void FlexGridImpl::TakenAt(int r, int c) {
 }
 
 bool FlexGridImpl::StopsSave() {
-    // A value typed over the one asked with is taken first, with its checks.
-    if (editing_ && asking_ && editRow_ == askingRow_ && editCol_ == askingCol_ && editor_->text() != askingText_) {
-        QPointer<FlexGrid> self(q);
-        FinishEditing();
-        if (!self) return false;
-    }
     if (!RefusalPending()) return false;
-    // A code refused with its whole line emptied leaves no line to store.
-    if (LineBlank(refused_ ? refusedRow_ : askingRow_)) return false;
-    if (!refused_) {
-        refused_ = true;
-        refusedBySave_ = false;
-        refusedRow_ = askingRow_;
-        refusedCol_ = askingCol_;
+    // A refusal not yet asked has just been said: it is asked now.
+    if (refused_) {
+        // A code refused with its whole line emptied leaves no line to store.
+        if (LineBlank(refusedRow_)) return false;
+        AskAgain();
+        return true;
     }
-    AskAgain();
-    return true;
+    const int r = askingRow_, c = askingCol_;
+    if (LineBlank(r)) return false;
+    // The cell is checked as it now stands, as taking it would check it:
+    // what the person typed over the value asked with, or that value itself
+    // (the editor left by Escape). Only a refusal stops the save, and the
+    // refusal says why as it asks again.
+    QPointer<FlexGrid> self(q);
+    // An edit open on another cell is taken first, with its checks.
+    if (editing_ && (editRow_ != r || editCol_ != c) && !FinishEditing()) return true;
+    if (!self) return true;
+    const int fromRow = row_, fromCol = col_;
+    // The keyboard stays where the person is: in a box of the window it is
+    // not taken into the grid for a value the check takes.
+    quietEdit_ = !q->IsActiveControl();
+    const bool stops = CheckAsked(r, c, fromRow, fromCol);
+    if (self) quietEdit_ = false;
+    return stops;
+}
+
+bool FlexGridImpl::CheckAsked(int r, int c, int fromRow, int fromCol) {
+    QPointer<FlexGrid> self(q);
+    if (!editing_) {
+        if (row_ != r || col_ != c) MoveTo(r, c, r, c, true);
+        if (!self) return true;
+        if (row_ != r || col_ != c || !StartEditing(true)) {
+            // The cell takes no key now: there is nothing to ask.
+            if (self) asking_ = false;
+            return false;
+        }
+    }
+    if (!FinishEditing()) {
+        if (!self) return true;
+        // A refusal that emptied the whole line leaves no line to store.
+        if (LineBlank(r)) return false;
+        // A check that only cancelled asks all the same.
+        if (!refused_) RefuseEdit();
+        return true;
+    }
+    if (!self) return true;
+    // Taken: the grid goes back to the cell the person was on.
+    if (row_ != fromRow || col_ != fromCol) MoveTo(fromRow, fromCol, fromRow, fromCol, true);
+    return false;
 }
 
 void FlexGridImpl::RefuseEdit() {
@@ -546,7 +579,6 @@ void FlexGridImpl::AskAgain() {
     asking_ = !refusedBySave_;
     askingRow_ = r;
     askingCol_ = c;
-    askingText_ = editor_->text();
 }
 
 void FlexGridImpl::EditorTakesKeyboard() {
