@@ -38,4 +38,7 @@ QString ViewOnlyLogin();
 // A code or name typed into a box that names nothing it offers, refused and
 // asked again there: "“<typed>”不存在！".
 QString NoSuchCode(const QString& typed);
+// A text typed into a date box that reads as no date, refused and asked
+// again there: "“<typed>”不是有效的日期！".
+QString NotADate(const QString& typed);
 } // namespace msg
