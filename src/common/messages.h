@@ -39,6 +39,7 @@ QString ViewOnlyLogin();
 // asked again there: "“<typed>”不存在！".
 QString NoSuchCode(const QString& typed);
 // A text typed into a date box that reads as no date, refused and asked
-// again there: "“<typed>”不是有效的日期！".
+// again there: "“<typed>”不是有效的日期！" (a text of more than 30
+// characters named by its first 30 and "…").
 QString NotADate(const QString& typed);
 } // namespace msg

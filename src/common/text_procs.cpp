@@ -85,6 +85,11 @@ QString DateTextOrToday(const QString& text) { return DateTextOr(text, rt::Today
 
 QString NormalizeDateText(const QString& text) { return DateTextOr(text, FirstOfMonth()); }
 
+QString DateTextOrBlank(const QString& text) {
+    const QDate d = rt::TypedDate(TrimSpaces(text));
+    return d.isValid() ? rt::Format(d, kDatePattern) : QString();
+}
+
 QString NoCaseKey(QString text) {
     for (QChar& c : text)
         if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);

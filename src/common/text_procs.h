@@ -52,3 +52,7 @@ QString DateTextOrToday(const QString& text);
 // The text as a "yyyy年mm月dd日" date when it reads as a date, else the first
 // day of the current month.
 QString NormalizeDateText(const QString& text);
+
+// The text as a "yyyy年mm月dd日" date when it reads as a typed date, else
+// empty: a date box that may be left blank.
+QString DateTextOrBlank(const QString& text);

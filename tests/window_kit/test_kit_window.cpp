@@ -36,7 +36,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTextEdit>
 #include <QTest>
@@ -843,27 +842,45 @@ void KitWindowTest::aValueChangesOnlyByWhatWasTypedAndTaken() {
 
 // A date box reads every form a date is typed in, through the date boxes'
 // key filter, and shows it in the window's form; a text that reads as no
-// date is said once, naming it, and the box shows the date it held again,
-// selected, so that the date typed next replaces it.
+// date is said once, naming it (a long one by its beginning), and the box
+// shows the date it held again, selected, so that the date typed next
+// replaces it.
 void KitWindowTest::aDateBoxReadsEveryTypedForm_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown"); // empty: refused
+    QTest::addColumn<QString>("said"); // empty: taken, said nothing
+    QTest::addColumn<QString>("shown");
     const QString dec5 = QStringLiteral("2026年12月05日");
-    QTest::newRow("eight digits") << "20261205" << dec5;
-    QTest::newRow("dashes") << "2026-12-5" << dec5;
-    QTest::newRow("dashes padded") << "2026-12-05" << dec5;
-    QTest::newRow("slashes") << "2026/12/5" << dec5;
-    QTest::newRow("chinese") << "2026年12月5日" << dec5;
-    QTest::newRow("chinese padded") << "2026年12月05日" << dec5;
-    QTest::newRow("points are not typed") << "2026.12.05" << dec5;
-    QTest::newRow("month 13") << "19991345" << "";
-    QTest::newRow("february 30") << "2026-02-30" << "";
-    QTest::newRow("seven digits") << "2026125" << "";
-    QTest::newRow("letters are not typed") << "abc" << "1972年03月15日";
+    const QString stored = QStringLiteral("1972年03月15日");
+    QTest::newRow("eight digits") << "20261205"
+                                  << "" << dec5;
+    QTest::newRow("dashes") << "2026-12-5"
+                            << "" << dec5;
+    QTest::newRow("dashes padded") << "2026-12-05"
+                                   << "" << dec5;
+    QTest::newRow("slashes") << "2026/12/5"
+                             << "" << dec5;
+    QTest::newRow("chinese") << "2026年12月5日"
+                             << "" << dec5;
+    QTest::newRow("chinese padded") << "2026年12月05日"
+                                    << "" << dec5;
+    QTest::newRow("points are not typed") << "2026.12.05"
+                                          << "" << dec5;
+    QTest::newRow("letters are not typed") << "abc"
+                                           << "" << stored;
+    QTest::newRow("month 13") << "19991345"
+                              << "“19991345”不是有效的日期！" << stored;
+    QTest::newRow("february 30") << "2026-02-30"
+                                 << "“2026-02-30”不是有效的日期！" << stored;
+    QTest::newRow("seven digits") << "2026125"
+                                  << "“2026125”不是有效的日期！" << stored;
+    QTest::newRow("letters among digits") << "2026x12"
+                                          << "“202612”不是有效的日期！" << stored;
+    QTest::newRow("a long text") << QString(40, u'1') << "“111111111111111111111111111111…”不是有效的日期！" << stored;
 }
 
 void KitWindowTest::aDateBoxReadsEveryTypedForm() {
     QFETCH(QString, typed);
+    QFETCH(QString, said);
     QFETCH(QString, shown);
     TestBook book;
     book.LoginAs();
@@ -871,25 +888,21 @@ void KitWindowTest::aDateBoxReadsEveryTypedForm() {
     KitWindow w;
     w.Load(QStringLiteral("Sale"), QStringLiteral("保存"));
     kvText* box = w.kvtItem;
-    const QString stored = QStringLiteral("1972年03月15日");
-    box->SetText(stored);
+    box->SetText(QStringLiteral("1972年03月15日"));
     QObject::connect(box, &kvText::KeyPress, &w, [](int& k) { k = FilterDateKey(k); });
     CheckOnLeaving(&w, box, [box] { return PutDateText(box, DateTextOrToday); });
     drive::Show(&w);
     UiScript ui;
-    QString said = typed;
-    said.remove(QRegularExpression(QStringLiteral("[^0-9年月日/-]")));
-    if (shown.isEmpty()) ui.ExpectMessage(QStringLiteral("“%1”不是有效的日期！").arg(said));
+    if (!said.isEmpty()) ui.ExpectMessage(said);
     drive::Type(box, typed);
     drive::Hit(&w, Qt::Key_Tab);
     QVERIFY(ui.Verify());
-    if (!shown.isEmpty()) {
-        QCOMPARE(box->Text(), shown);
+    QCOMPARE(box->Text(), shown);
+    if (said.isEmpty()) {
         QVERIFY(QApplication::focusWidget() != box->TextBox());
     } else {
-        QCOMPARE(box->Text(), stored);
         QCOMPARE(QApplication::focusWidget(), box->TextBox());
-        QCOMPARE(box->TextBox()->selectedText(), stored);
+        QCOMPARE(box->TextBox()->selectedText(), shown);
         drive::TypeKeys(QStringLiteral("20261205"));
         drive::Hit(&w, Qt::Key_Tab);
         QCOMPARE(box->Text(), QStringLiteral("2026年12月05日"));

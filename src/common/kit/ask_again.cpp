@@ -292,8 +292,20 @@ void RefuseCellCode(FlexGrid* grid, int row, int col, bool& cancel) {
     RefuseCell(grid, row, col, cancel, msg::NoSuchCode);
 }
 
+namespace {
+
+// The date box whose refusal is being said.
+QPointer<QWidget> refusingDate;
+
+} // namespace
+
 bool PutDateText(QWidget* box, QString (*put)(const QString&)) {
     if (!box) return true;
+    // The box's check run again while its refusal is said (the control the
+    // keyboard was going to told it has the keyboard back, whose window
+    // checks the date as that control is entered) finds the refusal under
+    // way: what the box shows now is no date the person gave.
+    if (refusingDate == box) return false;
     const QString typed = ControlText(box);
     const QString trimmed = TrimSpaces(typed);
     if (trimmed.isEmpty() || rt::TypedDate(trimmed).isValid()) {
@@ -312,7 +324,10 @@ bool PutDateText(QWidget* box, QString (*put)(const QString&)) {
     QWidget* now = QApplication::focusWidget();
     if (asking || !(checkingForSave || (now && WorkWindowOf(now) == WorkWindowOf(box)))) return false;
     QPointer<QWidget> kept(box);
-    ui::MsgBox(msg::NotADate(trimmed), ui::vbInformation);
+    {
+        const QScopedValueRollback<QPointer<QWidget>> saying(refusingDate, box);
+        ui::MsgBox(msg::NotADate(trimmed), ui::vbInformation);
+    }
     if (kept) AskAgain(kept);
     return false;
 }
