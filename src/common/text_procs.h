@@ -49,8 +49,8 @@ double RoundTo(double value, int digits);
 // date box (rt::TypedDate: eight digits too), else today.
 QString DateTextOrToday(const QString& text);
 
-// The text as a "yyyy年mm月dd日" date when it reads as a date, else the first
-// day of the current month.
+// The text as a "yyyy年mm月dd日" date when it reads as a typed date, else
+// the first day of the current month.
 QString NormalizeDateText(const QString& text);
 
 // The text as a "yyyy年mm月dd日" date when it reads as a typed date, else

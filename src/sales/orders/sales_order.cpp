@@ -913,8 +913,9 @@ void frmSOrder::ShipDateButton() {
 }
 
 // The wished delivery day may be left blank; a date typed is put in the
-// stored form, and a text that is no date is said and asked again.
-bool frmSOrder::ShipDateValidate() { return PutDateText(kvtShipDate, DateTextOrBlank); }
+// stored form, and a text that is no date is said and asked again. A stored
+// order only shown asks nothing.
+bool frmSOrder::ShipDateValidate() { return !blnEditing || PutDateText(kvtShipDate, DateTextOrBlank); }
 
 void frmSOrder::TemplateButton() {
     if (!blnEditing) return;
