@@ -852,7 +852,7 @@ Walk SalaryItem() {
 
 // 员工一览表's filter: 根据条件 by the arrow, the field list dropped down by
 // the box's button and 雇佣日期 taken there by Enter; a date that is none,
-// refused, and the date typed again; 大于 by the arrows, the layout by
+// refused, and the date typed again as eight digits; 大于 by the arrows, the layout by
 // department; 查询 lists who was hired after it.
 Walk EmployeeList() {
     Walk w;
@@ -870,7 +870,7 @@ Walk EmployeeList() {
         {S("kvtContent")},
         Message(S("txtCondition"), S("2016-13-45"), S("日期的输入格式为“yyyy年mm月dd”，请重新输入！")),
         // The options reached by Tab (Enter passes them by), chosen by the arrows.
-        {S("txtCondition"), S("2016-1-1"), Qt::Key_Tab},
+        {S("txtCondition"), S("20160101"), Qt::Key_Tab},
         Key(S("OptAll"), Qt::Key_Right),
         Key(S("optEqual"), Qt::Key_Right),
         Key(S("optOver"), Qt::Key_Tab),
