@@ -108,7 +108,7 @@ QDate ProposedDate() { return gConn ? ProposedDate(*gConn) : rt::Today(); }
 QString ProposedDateText() { return ProposedDate().toString(QStringLiteral("yyyy年MM月dd日")); }
 
 QString DateTextOrProposed(const QString& text) {
-    const QDate d = rt::ToDate(TrimSpaces(text));
+    const QDate d = rt::TypedDate(TrimSpaces(text));
     return d.isValid() ? d.toString(QStringLiteral("yyyy年MM月dd日")) : ProposedDateText();
 }
 

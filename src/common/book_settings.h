@@ -41,8 +41,9 @@ QDate ProposedDate();
 QDate ProposedDate(Connection& conn);
 // The proposed day as "yyyy年mm月dd日".
 QString ProposedDateText();
-// A date box's text as "yyyy年mm月dd日" when it reads as a date, else the
-// proposed day: the leaving check of a document's date box.
+// A date box's text as "yyyy年mm月dd日" when it reads as a typed date
+// (rt::TypedDate), else the proposed day: the leaving check of a
+// document's date box.
 QString DateTextOrProposed(const QString& text);
 // One row of aPeriod: its period and its first and last day (invalid dates
 // where the row holds none).

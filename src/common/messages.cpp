@@ -15,6 +15,16 @@ QString RequiredMissing() { return QStringLiteral("必需的资料填写不全�
 QString ChangedByOther() { return QStringLiteral("数据已被其他用户修改，请重新打开后再修改！"); }
 QString DeletedByOther() { return QStringLiteral("数据已被其他用户删除！"); }
 QString NoSuchCode(const QString& typed) { return QStringLiteral("“%1”不存在！").arg(typed); }
+QString NotADate(const QString& typed) {
+    // A long paste into a box without a limit is named by its beginning.
+    constexpr qsizetype kNamed = 30;
+    QString named = typed;
+    if (named.size() > kNamed) {
+        named.truncate(named.at(kNamed - 1).isHighSurrogate() ? kNamed - 1 : kNamed);
+        named += QChar(0x2026); // …
+    }
+    return QStringLiteral("“%1”不是有效的日期！").arg(named);
+}
 QString BookStarted() { return QStringLiteral("账套已经启用,期初数据不可以修改。"); }
 QString NoRight() { return QStringLiteral("此用户没有权限"); }
 QString UserRemoved() { return QStringLiteral("当前操作员已被删除，不能保存数据！请重新登录。"); }

@@ -42,4 +42,8 @@ QString NoSuchCode(const QString& typed);
 // it a line, named by its number and the heading of the code's column:
 // "第<line>行未填写<heading>！".
 QString LineWithoutCode(int line, const QString& heading);
+// A text typed into a date box that reads as no date, refused and asked
+// again there: "“<typed>”不是有效的日期！" (a text of more than 30
+// characters named by its first 30 and "…").
+QString NotADate(const QString& typed);
 } // namespace msg

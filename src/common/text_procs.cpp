@@ -11,7 +11,7 @@ const QString kDatePattern = QStringLiteral("yyyy年mm月dd日");
 
 // The text as a date text, or the fallback when it reads as no date.
 QString DateTextOr(const QString& text, const QDate& fallback) {
-    const QDate d = rt::ToDate(TrimSpaces(text));
+    const QDate d = rt::TypedDate(TrimSpaces(text));
     return rt::Format(d.isValid() ? d : fallback, kDatePattern);
 }
 
@@ -84,6 +84,11 @@ double RoundTo(double value, int digits) {
 QString DateTextOrToday(const QString& text) { return DateTextOr(text, rt::Today()); }
 
 QString NormalizeDateText(const QString& text) { return DateTextOr(text, FirstOfMonth()); }
+
+QString DateTextOrBlank(const QString& text) {
+    const QDate d = rt::TypedDate(TrimSpaces(text));
+    return d.isValid() ? rt::Format(d, kDatePattern) : QString();
+}
 
 QString NoCaseKey(QString text) {
     for (QChar& c : text)

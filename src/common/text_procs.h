@@ -45,9 +45,14 @@ QString MoneyToNumText(const QString& text);
 // stored double without correction: 2.675 gives 2.68, 1.005 gives 1.00.
 double RoundTo(double value, int digits);
 
-// The text as a "yyyy年mm月dd日" date when it reads as a date, else today.
+// The text as a "yyyy年mm月dd日" date when it reads as a date typed into a
+// date box (rt::TypedDate: eight digits too), else today.
 QString DateTextOrToday(const QString& text);
 
-// The text as a "yyyy年mm月dd日" date when it reads as a date, else the first
-// day of the current month.
+// The text as a "yyyy年mm月dd日" date when it reads as a typed date, else
+// the first day of the current month.
 QString NormalizeDateText(const QString& text);
+
+// The text as a "yyyy年mm月dd日" date when it reads as a typed date, else
+// empty: a date box that may be left blank.
+QString DateTextOrBlank(const QString& text);

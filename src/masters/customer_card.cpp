@@ -571,8 +571,8 @@ void frmSCustomer::BirthDayButton() {
 }
 
 bool frmSCustomer::BirthDayValidate() {
-    // A text that is no date becomes today's date, which is then asked again
-    // in the box rather than kept unseen.
+    // A text that is no date is said and the box shows the birthday it held,
+    // asked again.
     return PutDateText(kvtBirthDay, DateTextOrToday) || !blnEditing;
 }
 

@@ -165,7 +165,7 @@ void frmPSupplier::BuildControls() {
         return true;
     });
     // An employee not on file is emptied and asked again; a date that is no
-    // date becomes today's, asked again too.
+    // date is said and shows what its box held, asked again too.
     checks_->Add(kvtMan, [this] { return ManValidate() || !blnEditing; });
     for (int i = 0; i < 2; ++i)
         checks_->Add(kvtDate[i], [this, i] { return PutDateText(kvtDate[i], DateTextOrToday) || !blnEditing; });
@@ -261,9 +261,12 @@ bool frmPSupplier::SaveFromToolbar() {
     if (active && active->objectName().toUpper() == u"KVTMAN" && blnEditing &&
         !CheckBeforeSave(kvtMan, [this] { return ManValidate(); }))
         return false;
-    // So is a date that is none, put back to what its box held.
+    // So is a date that is none, put back to what its box held and said,
+    // also where 是 was just answered.
     for (kvText* date : kvtDate)
-        if (active == date && blnEditing && !PutDateText(date, DateTextOrToday)) return false;
+        if (active == date && blnEditing &&
+            !CheckBeforeSave(date, [date] { return PutDateText(date, DateTextOrToday); }))
+            return false;
     return SaveSupplier();
 }
 

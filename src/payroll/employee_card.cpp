@@ -2,6 +2,7 @@
 #include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -35,7 +36,7 @@ QString AcceptedKeys(const QString& control) {
     if (control == QLatin1String("kvtEmpID")) return QStringLiteral("0123456789");
     if (control == QLatin1String("kvtBirthDay") || control == QLatin1String("kvtDateBeginWork") ||
         control == QLatin1String("kvtDateEntry") || control == QLatin1String("kvtDateLeave"))
-        return QStringLiteral("0123456789-/");
+        return DateBoxChars();
     if (control == QLatin1String("txtHandPhone") || control == QLatin1String("txtBB") ||
         control == QLatin1String("txtPhoneWork"))
         return QStringLiteral("0123456789-");

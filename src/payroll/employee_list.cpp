@@ -4,6 +4,7 @@
 #include "common/kit/ask_again.h"
 
 #include "common/field_value.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -211,7 +212,7 @@ QString frmHEmployeeList::EmpCondition() const {
     QString quoted = like ? EscapeLike(value) : value;
     quoted.replace(u'\'', QStringLiteral("''"));
     if (cond.contains(QStringLiteral("*****"))) {
-        const QDate d = rt::ToDate(value);
+        const QDate d = rt::TypedDate(value);
         cond.replace(QStringLiteral("*****"), d.isValid() ? d.toString(QStringLiteral("yyyy年MM月dd日")) : quoted);
     }
     cond.replace(QStringLiteral("!!!!!"), quoted);
@@ -353,7 +354,7 @@ void frmHEmployeeList::Form_KeyPress(int& keyAscii) {
     if (ActiveControl(this) != txtCondition) return;
     const QString type = ControlTag(txtCondition);
     if (type == u"1") keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("0123456789"), true, true);
-    if (type == u"3") keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("0123456789-/"), true, true);
+    if (type == u"3") keyAscii = FilterDateKey(keyAscii);
 }
 
 bool frmHEmployeeList::eventFilter(QObject* watched, QEvent* event) {
@@ -366,8 +367,10 @@ bool frmHEmployeeList::eventFilter(QObject* watched, QEvent* event) {
         QString refusal;
         if (!text.isEmpty() && type == u"1" && !rt::IsNumeric(text))
             refusal = QStringLiteral("数据类型错误，请输入数字。");
-        else if (!text.isEmpty() && type == u"3" && !rt::IsDate(text))
+        else if (!text.isEmpty() && type == u"3" && !rt::TypedDate(text).isValid())
             refusal = QStringLiteral("日期的输入格式为“yyyy年mm月dd”，请重新输入！");
+        else if (!text.isEmpty() && type == u"3")
+            txtCondition->setText(rt::TypedDate(text).toString(QStringLiteral("yyyy年MM月dd日")));
         if (!refusal.isEmpty()) {
             P::Info(refusal);
             txtCondition->clear();

@@ -32,7 +32,7 @@ QString FieldText(QWidget* control) {
 
 // The field's date, else the day proposed in the book's open period.
 QDate DateOrProposed(const QString& text) {
-    const QDate d = rt::IsDate(text) ? rt::ToDate(text) : QDate();
+    const QDate d = rt::TypedDate(text);
     return d.isValid() ? d : ProposedDate();
 }
 

@@ -78,7 +78,8 @@ void ShowDatePicker(QWidget* form, const QString& areaKey);
 
 // The date box of a document window: while editing() holds, its button
 // opens the picker and leaving it puts the date in the stored form (the
-// proposed day of the open period for a text that is no date).
+// proposed day of the open period for a box left blank; a text that is no
+// date is said and asked again, PutDateText).
 void HookDateBox(QWidget* form, kvText* box, std::function<bool()> editing);
 
 // A date as the program stores it: "2005年04月07日".

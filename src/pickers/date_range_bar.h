@@ -1,9 +1,10 @@
 #pragma once
 // The date range bar at the top of a list window: "时间选择", the options
 // "全部时间" and "时间范围" in one group, and "从" first date "到" last date.
-// Each date's button opens the date picker; leaving the first date puts it
-// in the stored form, leaving the last gives today for a text that is no
-// date. The window connects the options to its own choice.
+// Each date's button opens the date picker; leaving a date puts it in the
+// stored form (the first of the month, or today, for a box left blank; a
+// text that is no date is said and asked again, PutDateText). The window
+// connects the options to its own choice.
 #include <QString>
 
 class QLabel;

@@ -1,4 +1,5 @@
 #include "common/error_text.h"
+#include "common/kit/control_dates.h"
 #include "system/frm_m_log.h"
 
 #include "common/kit/ask_again.h"
@@ -71,8 +72,7 @@ frmMLog::frmMLog(QWidget* parent) : WorkWindow(parent) {
     for (kvText* box : {kvTDateBack, kvTDateFront}) {
         connect(box, &kvText::GotFocus, this, [box] { box->SetMaxLength(11); });
         connect(box, &kvText::LostFocus, this, [this, box] { DateBoxLeft(box); });
-        connect(box, &kvText::KeyPress, this,
-                [](int& key) { key = DbAccess::FilterCharKey(key, QStringLiteral("0123456789-/"), true, true); });
+        connect(box, &kvText::KeyPress, this, [](int& key) { key = FilterDateKey(key); });
         connect(box, &kvText::BtnClick, this, [this, box] { PickDate(box); });
     }
     // A user other than the one the list shows lists that user's rows.

@@ -169,7 +169,15 @@ void TestTextProcs::dateTexts_data() {
     QTest::newRow("with time") << "2024-03-05 10:20"
                                << "2024年03月05日"
                                << "2024年03月05日";
+    QTest::newRow("eight digits") << "20240305"
+                                  << "2024年03月05日"
+                                  << "2024年03月05日";
+    QTest::newRow("eight digits") << "20240305"
+                                  << "2024年03月05日"
+                                  << "2024年03月05日";
     QTest::newRow("impossible day") << "2024-02-30" << today << first;
+    QTest::newRow("eight digits, month 13") << "20241305" << today << first;
+    QTest::newRow("eight digits, month 13") << "20241305" << today << first;
     QTest::newRow("word") << "abc" << today << first;
 }
 

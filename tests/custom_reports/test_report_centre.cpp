@@ -125,14 +125,18 @@ private slots:
         QCOMPARE(ControlTag(c.kvtItem), QString());
 
         // Dates: any form the program reads becomes yyyy年mm月dd日; a text
-        // that is no date is put back to what the box held.
-        drive::Type(c.kvtStartdate, QStringLiteral("2005-1-5"));
+        // that is no date is said, put back to what the box held and asked
+        // again.
+        drive::Type(c.kvtStartdate, QStringLiteral("20050105"));
         drive::Focus(c.kvtEnddate);
         QCOMPARE(c.kvtStartdate->Text(), QStringLiteral("2005年01月05日"));
         const QString held = c.kvtEnddate->Text();
+        ui.ExpectMessage(QStringLiteral("“2005-13-40”不是有效的日期！"));
         drive::Type(c.kvtEnddate, QStringLiteral("2005-13-40"));
         drive::Focus(c.kvtStartdate);
         QCOMPARE(c.kvtEnddate->Text(), held);
+        QCOMPARE(QApplication::focusWidget(), c.kvtEnddate->TextBox());
+        QVERIFY(ui.Verify());
         // Refused characters.
         drive::Type(c.kvtStartdate, QStringLiteral("a' %b"));
         QCOMPARE(c.kvtStartdate->Text(), QStringLiteral("ab"));

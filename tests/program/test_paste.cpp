@@ -155,6 +155,9 @@ bool PutsTextAtPointer(Way way) { return way == Way::Drop || way == Way::MiddleB
 // what comes replaces it; or, for a way that puts the text where the pointer
 // is, the caret there.
 void ComeTo(Way way, QWidget* box, QWidget* elsewhere, const QString& shown) {
+    // The box shows its text again before it is left: a date box left with
+    // a line that is no date would say so.
+    SetControlText(box, shown);
     drive::Focus(elsewhere);
     SetControlText(box, shown);
     drive::Focus(box);

@@ -57,8 +57,9 @@ private slots:
         rt::SetToday(QDateTime(today, QTime(9, 0)));
         QCOMPARE(ProposedDate(), proposed);
         QCOMPARE(DateTextOrProposed(QString()), proposed.toString(QStringLiteral("yyyy年MM月dd日")));
-        // A typed date stays as typed, in the stored form.
+        // A typed date stays as typed, in the stored form, in any form typed.
         QCOMPARE(DateTextOrProposed(QStringLiteral("2027-2-3")), QStringLiteral("2027年02月03日"));
+        QCOMPARE(DateTextOrProposed(QStringLiteral("20270203")), QStringLiteral("2027年02月03日"));
     }
 
     void windowsProposeTheOpenPeriod_data() {

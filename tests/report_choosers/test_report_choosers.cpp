@@ -298,9 +298,9 @@ private slots:
 
     // A start box left blank becomes the first of the month, an end box
     // today; a date typed another way is written yyyy年mm月dd日. Enter moves
-    // from box to box, but a text typed that is no date is put back to the
-    // day the box held (the one picked) and keeps the keyboard in its box,
-    // its day selected, for the date typed next.
+    // from box to box, but a text typed that is no date is said, put back to
+    // the day the box held (the one picked) and keeps the keyboard in its
+    // box, its day selected, for the date typed next.
     void dateBoxes() {
         QFETCH(int, area);
         QFETCH(QString, start);
@@ -334,15 +334,21 @@ private slots:
         QCOMPARE(c->kvtEnddate->Text(), QStringLiteral("2025年07月10日"));
         QVERIFY(!pickerArea.isEmpty());
         QCOMPARE(pickerArea, ControlTag(c.get()));
+        const auto said = [&ui](const QString& typed) {
+            ui.ExpectMessage(QStringLiteral("“%1”不是有效的日期！").arg(typed));
+        };
+        if (startAsked) said(start);
         drive::Type(c->kvtStartdate, start);
         drive::Hit(c.get(), Qt::Key_Return);
         QCOMPARE(ActiveControl(c.get()), startAsked ? c->kvtStartdate : c->kvtEnddate);
         QCOMPARE(c->kvtStartdate->Text(), startAfter);
+        if (endAsked) said(end);
         drive::Type(c->kvtEnddate, end);
         drive::Focus(c->vsReport);
         QCoreApplication::processEvents();
         QCOMPARE(ActiveControl(c.get()), endAsked ? static_cast<QWidget*>(c->kvtEnddate) : c->vsReport);
         QCOMPARE(c->kvtEnddate->Text(), endAfter);
+        QVERIFY(ui.Verify());
     }
 
     // The apostrophe and the semicolon cannot be typed into the purchase and

@@ -19,6 +19,8 @@ private slots:
     void dateRecognition();
     void storedDateForms_data();
     void storedDateForms();
+    void typedDates_data();
+    void typedDates();
     void numberText_data();
     void numberTextOfCents();
     void numberText();
@@ -147,6 +149,31 @@ void TestRuntime::dateRecognition() {
     QCOMPARE(rt::IsDate(text), value.isValid());
     QCOMPARE(rt::ToDateTime(text), value);
     QCOMPARE(rt::ToDate(text), value.isValid() ? value.date() : QDate());
+}
+
+// What a person types into a date box: the forms every date reading takes,
+// and eight digits, which only a date box reads as a date.
+void TestRuntime::typedDates_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date"); // invalid: no date
+    const QDate mar5(2024, 3, 5);
+    QTest::newRow("eight digits") << "20240305" << mar5;
+    QTest::newRow("eight digits, blanks around") << " 20240305 " << mar5;
+    QTest::newRow("dashes") << "2024-3-5" << mar5;
+    QTest::newRow("slashes padded") << "2024/03/05" << mar5;
+    QTest::newRow("chinese unpadded") << "2024年3月5日" << mar5;
+    QTest::newRow("eight digits, month 13") << "19991345" << QDate();
+    QTest::newRow("eight digits, february 30") << "20240230" << QDate();
+    QTest::newRow("eight digits, year 99") << "00990305" << QDate();
+    QTest::newRow("seven digits") << "2024035" << QDate();
+    QTest::newRow("nine digits") << "202403051" << QDate();
+    QTest::newRow("digits and a word") << "2024030x" << QDate();
+}
+
+void TestRuntime::typedDates() {
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(rt::TypedDate(text), date);
 }
 
 // What stored values and the old engine's #date# literals may hold: read

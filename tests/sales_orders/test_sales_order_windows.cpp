@@ -511,10 +511,16 @@ private slots:
         drive::Focus(w.kvtShipWay);
         drive::Key(&w, Qt::Key_Return);
         QCOMPARE(w.vsTab->CurrTab(), 1);
-        ui.ExpectModal(QStringLiteral("frmDate"));
+        // The delivery day may stay blank; a text that is no date is said,
+        // and the box shows what it held, asked again.
+        ui.ExpectMessage(QStringLiteral("“2024-13-45”不是有效的日期！"));
         drive::Type(w.kvtShipDate, QStringLiteral("2024-13-45"));
         drive::Key(&w, Qt::Key_Tab);
         QCOMPARE(w.kvtShipDate->Text(), QString());
+        QCOMPARE(QApplication::focusWidget(), w.kvtShipDate->TextBox());
+        drive::Type(w.kvtShipDate, QStringLiteral("20241231"));
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(w.kvtShipDate->Text(), QStringLiteral("2024年12月31日"));
         // Refused characters never reach a field.
         drive::Type(w.txtOthers, QStringLiteral("a b'c?%d"));
         QCOMPARE(w.txtOthers->text(), QStringLiteral("abcd"));

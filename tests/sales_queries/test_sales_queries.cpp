@@ -265,20 +265,29 @@ private slots:
         TypeCell(c, 6, 2, QStringLiteral("小于等于"));
         QCOMPARE(c->TextMatrix(6, 2), QStringLiteral("小于等于"));
 
-        // Dates: a typed date normalised, no date gives the row's default,
-        // an emptied cell stays empty.
+        // Dates: a date typed in any form is put in the stored form; a text
+        // that is no date is said and the cell keeps the date it held, asked
+        // again with it selected; an emptied cell stays empty.
         struct DateCase {
             int row;
             const char* typed;
             const char* stands;
-        } dates[] = {{1, "2005-3-1", "2005年03月01日"},
-                     {1, "abc", "2024年03月01日"},
-                     {2, "abc", "2024年03月15日"},
-                     {2, "2024/3/9", "2024年03月09日"},
-                     {1, "", ""}};
+            bool refused;
+        } dates[] = {{1, "2005-3-1", "2005年03月01日", false},
+                     {1, "20050302", "2005年03月02日", false},
+                     {1, "abc", "2005年03月02日", true},
+                     {2, "abc", "2024年03月15日", true},
+                     {2, "2024/3/9", "2024年03月09日", false},
+                     {2, "20241345", "2024年03月09日", true},
+                     {1, "", "", false}};
         for (const DateCase& d : dates) {
-            TypeCell(c, d.row, 3, QString::fromUtf8(d.typed));
+            const QString typed = QString::fromUtf8(d.typed);
+            if (d.refused) ui.ExpectMessage(QStringLiteral("“%1”不是有效的日期！").arg(typed));
+            TypeCell(c, d.row, 3, typed);
+            QApplication::processEvents();
             QCOMPARE(c->TextMatrix(d.row, 3), QString::fromUtf8(d.stands));
+            QCOMPARE(c->IsEditing(), d.refused);
+            if (d.refused) QCOMPARE(c->EditText(), QString::fromUtf8(d.stands));
         }
 
         // Numbers only, two decimals, no minus sign; a point alone is emptied.

@@ -676,6 +676,11 @@ Stop Unknown(const QString& at, const QString& typed, int key, Qt::KeyboardModif
     return Key(at, typed, key, modifiers, [said](UiScript& ui) { ui.ExpectMessage(said); });
 }
 
+Stop NoDate(const QString& at, const QString& typed, const QString& said, int key) {
+    const QString message = QStringLiteral("“%1”不是有效的日期！").arg(said.isEmpty() ? typed : said);
+    return Key(at, typed, key, Qt::NoModifier, [message](UiScript& ui) { ui.ExpectMessage(message); });
+}
+
 Stop NoKey(const QString& at, int key) {
     Stop s = Key(at, QString(), key);
     s.noKey = true;

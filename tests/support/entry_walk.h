@@ -169,6 +169,10 @@ Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers
 // "“<typed>”不存在！", answered, and asked again there.
 Stop Unknown(const QString& at, const QString& typed, int key = Qt::Key_Return,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A text that is no date typed at `at` and left by key: refused with
+// "“<said>”不是有效的日期！" (said: what the box's key filter let in, the
+// typed text where it passes whole), answered, and asked again there.
+Stop NoDate(const QString& at, const QString& typed, const QString& said = QString(), int key = Qt::Key_Return);
 // A stop reached on purpose where no key is taken (a list shown to be read,
 // a cell of a line that takes none), left by key (0: by none).
 Stop NoKey(const QString& at, int key = Qt::Key_Return);

@@ -46,7 +46,7 @@ Walk Voucher() {
         At(QStringLiteral("kvtVoucherTypeID")),
         walk::Unknown(QStringLiteral("kvtVoucherNo"), QStringLiteral("9999")),
         At(QStringLiteral("kvtVoucherNo")),
-        At(QStringLiteral("kvtDate"), QStringLiteral("2026x")), // no date: asked again
+        walk::NoDate(QStringLiteral("kvtDate"), QStringLiteral("2026x"), QStringLiteral("2026")), // said, asked again
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-15")),
         At(QStringLiteral("txtNumber"), QStringLiteral("2")),
         At(QStringLiteral("vsF1@1,0"), QStringLiteral("walk one")),
@@ -861,7 +861,7 @@ Walk VoucherQuery() {
     w.windowClass = QStringLiteral("frmAVoucherList");
     w.stops = {
         At(QStringLiteral("kvtMonth"), QStringLiteral("12")),
-        At(QStringLiteral("kvtDateUp"), QStringLiteral("2026x")), // no date: asked again
+        walk::NoDate(QStringLiteral("kvtDateUp"), QStringLiteral("2026x"), QStringLiteral("2026")), // said, asked again
         At(QStringLiteral("kvtDateUp"), QStringLiteral("2026-12-02")),
         Key(QStringLiteral("kvtDateDown"), QStringLiteral("2026-12-03"), Qt::Key_Tab),
         Key(QStringLiteral("optIsAll"), QString(), Qt::Key_Right),

@@ -925,6 +925,15 @@ Walk StockLedgerRefusedPeriod() {
                                {walk::Unknown(QStringLiteral("kvTPeriod"), QStringLiteral("13"))});
 }
 
+// 入库单 with its date typed as eight digits: read as that day, and the
+// slip's other keys land each in its own box.
+Walk StockInSlipEightDigitDate() {
+    Walk w = StockInSlip();
+    for (walk::Stop& stop : w.stops)
+        if (stop.at == QStringLiteral("kvtDate")) stop.typed = QStringLiteral("20261210");
+    return w;
+}
+
 const walk::Row kRows[] = {
     {"出库单", StockOutSlip},
     {"出库单 下箭头", StockOutSlipDownPastTheLines},
@@ -932,6 +941,7 @@ const walk::Row kRows[] = {
     {"入库单", StockInSlip},
     {"入库单 line without code", StockInSlipLineWithoutCode},
     {"入库单 line given its code", StockInSlipLineGivenItsCode},
+    {"入库单 八位日期", StockInSlipEightDigitDate},
     {"库存调整", StockAdjustment},
     {"库存调整 refused cell saved", StockAdjustmentSavedFromARefusedCell},
     {"库存调整 refused save mended", StockAdjustmentSavedAfterARefusedSave},

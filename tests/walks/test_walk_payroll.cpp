@@ -208,12 +208,23 @@ Walk EmployeeCardUnchanged() {
 }
 
 // 员工档案, the stored employee after 修改: a birthday that is no date is
-// refused, the box shows the stored birthday again, and Enter takes it: the
+// said, the box shows the stored birthday again, and Enter takes it: the
 // employee is saved as it was, never with a birthday no one typed. A leave
-// date typed wrong where none was stored is emptied and asked again.
+// date typed wrong where none was stored is said, emptied and asked again.
 Walk EmployeeCardRefusedDate() {
-    Walk w = RefusedBefore(EmployeeCardUnchanged(), "kvtBirthDay", {{S("kvtBirthDay"), S("19991345")}});
-    return RefusedBefore(w, "kvtDateBeginWork", {{S("kvtDateBeginWork"), S("2010-13-1")}});
+    Walk w = RefusedBefore(EmployeeCardUnchanged(), "kvtBirthDay", {walk::NoDate(S("kvtBirthDay"), S("19991345"))});
+    return RefusedBefore(w, "kvtDateBeginWork", {walk::NoDate(S("kvtDateBeginWork"), S("2010-13-1"))});
+}
+
+// 员工档案, a new employee: a birthday that is no date is said and the box
+// stays empty, asked again; the birthday typed next, as eight digits, lands
+// there and is saved, and every key after it in its own box.
+Walk EmployeeCardBirthdayRefusedThenTyped() {
+    Walk w = RefusedBefore(EmployeeCard(), "kvtBirthDay",
+                           {walk::NoDate(S("kvtBirthDay"), S("19991345"), QString(), Qt::Key_Tab)});
+    for (Stop& stop : w.stops)
+        if (stop.at == S("kvtBirthDay") && stop.typed == S("1990-1-2")) stop.typed = S("19900102");
+    return w;
 }
 
 // 单一员工工资确定, cleared for a new entry: an employee without standing
@@ -830,7 +841,7 @@ Walk SalaryItem() {
 
 // 员工一览表's filter: 根据条件 by the arrow, the field list dropped down by
 // the box's button and 雇佣日期 taken there by Enter; a date that is none,
-// refused, and the date typed again; 大于 by the arrows, the layout by
+// refused, and the date typed again as eight digits; 大于 by the arrows, the layout by
 // department; 查询 lists who was hired after it.
 Walk EmployeeList() {
     Walk w;
@@ -848,7 +859,7 @@ Walk EmployeeList() {
         {S("kvtContent")},
         Message(S("txtCondition"), S("2016-13-45"), S("日期的输入格式为“yyyy年mm月dd”，请重新输入！")),
         // The options reached by Tab (Enter passes them by), chosen by the arrows.
-        {S("txtCondition"), S("2016-1-1"), Qt::Key_Tab},
+        {S("txtCondition"), S("20160101"), Qt::Key_Tab},
         Key(S("OptAll"), Qt::Key_Right),
         Key(S("optEqual"), Qt::Key_Right),
         Key(S("optOver"), Qt::Key_Tab),
@@ -1173,6 +1184,7 @@ const walk::Row kWalks[] = {
     {"员工档案", EmployeeCard},
     {"员工档案 修改", EmployeeCardUnchanged},
     {"员工档案 修改 日期被拒", EmployeeCardRefusedDate},
+    {"员工档案 生日被拒后输入", EmployeeCardBirthdayRefusedThenTyped},
     {"部门设置", DepartmentCard},
     {"部门设置 修改", DepartmentCardUnchanged},
     {"部门设置 有下级部门 修改名称", DepartmentCardWithSubsRenamed},

@@ -61,7 +61,7 @@ Walk PurchaseOrder() {
     w.stops = {
         {S("kvtPOrderNo"), S("CG7")},
         {S("kvtMan_1"), S("001")},
-        {S("kvtDate"), S("2026x")}, // no date: asked again
+        walk::NoDate(S("kvtDate"), S("2026x"), S("2026")), // said, asked again
         {S("kvtDate"), S("2026-12-10")},
         {S("kvtVendor"), S("S001")},
         Picked(S("kvtMan_0"), S("002")),

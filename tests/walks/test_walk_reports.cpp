@@ -35,7 +35,7 @@ Walk Chooser(const QString& menuKey, const QString& windowClass, int downs, cons
     w.menuKey = menuKey;
     w.windowClass = windowClass;
     w.stops = {
-        At(QStringLiteral("kvtStartdate"), QStringLiteral("2026x")),
+        walk::NoDate(QStringLiteral("kvtStartdate"), QStringLiteral("2026x")),
         At(QStringLiteral("kvtStartdate"), QStringLiteral("2026-12-01")),
         At(QStringLiteral("kvtEnddate"), QStringLiteral("2026-12-31")),
     };
@@ -187,7 +187,7 @@ Walk ReportCentre() {
         At(QStringLiteral("Option2")),
         At(QStringLiteral("vsReport@0,0")),
         At(QStringLiteral("kvtStartdate"), QStringLiteral("2026-12-01")),
-        At(QStringLiteral("kvtEnddate"), QStringLiteral("2026x")), // no date: emptied, asked again
+        walk::NoDate(QStringLiteral("kvtEnddate"), QStringLiteral("2026x")), // said, asked again
         At(QStringLiteral("kvtEnddate"), QStringLiteral("2026-12-31")),
     };
     w.saveKey = 0;

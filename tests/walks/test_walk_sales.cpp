@@ -95,10 +95,10 @@ Walk CashSale() {
     Walk w;
     w.menuKey = QStringLiteral("sCashSale");
     w.windowClass = QStringLiteral("frmSCashSale");
-    // A date that is no date is put to the proposed day and asked again: the
-    // good date typed next lands in it.
+    // A date that is no date is said and asked again: the good date typed
+    // next lands in it.
     w.stops = {At("kvtSaleOrderID", "XS9001"),
-               At("kvtDate", "2026x"),
+               walk::NoDate(S("kvtDate"), S("2026x"), S("2026")),
                At("kvtDate", "2026-12-10"),
                At("kvtSaleRep", "002"),
                At("kvtCustID", "C9", Pick("C003")),
@@ -395,8 +395,8 @@ Walk CustomerCard() {
         At("txtAddress_1", "海河路2号"), At("txtPostalCode_1", "300000"), At("txtStation", "天津站"),
         At("txtPass", "京津"), At("chkAddAddress"), At("kvtContact", "孙七"), At("txtPhone_2", "0311-8803"),
         At("txtCellPhone_1", "13900002222"),
-        // No date: today's date put in its place, asked again.
-        At("kvtBirthDay", "1980-13-45"), At("kvtBirthDay", "1980-05-06"), At("txtPhone_1", "0311-8804"),
+        // No date: said, the box empty again, asked again.
+        walk::NoDate(S("kvtBirthDay"), S("1980-13-45")), At("kvtBirthDay", "1980-05-06"), At("txtPhone_1", "0311-8804"),
         At("txtAddr", "长安街3号"), At("txtMore", "常联系"), At("chkAddMan"), At("OptAll"), At("vsFlgList@1,0"),
         Key("vsFlgList@1,0", 0)};
     w.checks = {
@@ -766,9 +766,13 @@ Walk ReturnList() {
     Walk w;
     w.menuKey = QStringLiteral("sReturnList");
     w.windowClass = QStringLiteral("frmSReturnList");
-    // The shared range bar asks a date that is no date again.
-    w.stops = {Key("optAll", Qt::Key_Right),  At("optDateRange"),       At("kvtDateFr", "2026x"),
-               At("kvtDateFr", "2026-10-01"), At("kvtDateTo", "2026x"), At("kvtDateTo", "2026-11-30")};
+    // The shared range bar says a date that is no date and asks it again.
+    w.stops = {Key("optAll", Qt::Key_Right),
+               At("optDateRange"),
+               walk::NoDate(S("kvtDateFr"), S("2026x")),
+               At("kvtDateFr", "2026-10-01"),
+               walk::NoDate(S("kvtDateTo"), S("2026x")),
+               At("kvtDateTo", "2026-11-30")};
     w.saveKey = 0;
     w.saveWord = QStringLiteral("查询");
     w.shown = {{QStringLiteral("vsfReturnList"), 0, S("XT20261016001 XT20261016002 XT20261101001 XT20261113001")}};

@@ -2,6 +2,7 @@
 // user's rights, the Ctrl keys, the focus colours, the work log entry, the
 // look after the set-up, locking and the grid set-up.
 #include "common/kit/ask_again.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -171,6 +172,8 @@ private slots:
     void aValueChangesOnlyByWhatWasTypedAndTaken();
     void aValueTypedBeforeAMessageIsStillChecked_data();
     void aValueTypedBeforeAMessageIsStillChecked();
+    void aDateBoxReadsEveryTypedForm_data();
+    void aDateBoxReadsEveryTypedForm();
     void aCellChangesOnlyByWhatWasTypedAndTaken_data();
     void aCellChangesOnlyByWhatWasTypedAndTaken();
     void aWindowActivatedAgainGivesTheKeyboardBack_data();
@@ -660,10 +663,10 @@ void KitWindowTest::gridFitsItsContainer() {
 
 // Two work windows in the main window's work area, a date box of the first
 // left holding no date: the keys typed and pasted next land where the person
-// went. Within its own window the date box takes them (asked again); in the
-// other window, the box clicked into keeps them, and the date box, left for
-// another window, runs no check: it keeps what was typed, to be checked as
-// the keyboard moves on inside its own window.
+// went. Within its own window the date box takes them (said, and asked
+// again); in the other window, the box clicked into keeps them, and the date
+// box, left for another window, runs no check: it keeps what was typed, to be
+// checked as the keyboard moves on inside its own window.
 void KitWindowTest::aRefusedDateIsAskedAgainInItsOwnWindowOnly_data() {
     QTest::addColumn<bool>("otherWindow");
     QTest::newRow("a box of the same window") << false;
@@ -693,6 +696,8 @@ void KitWindowTest::aRefusedDateIsAskedAgainInItsOwnWindowOnly() {
         PutDateText(dated->kvtItem,
                     [](const QString& t) { return rt::ToDate(t).isValid() ? t : QStringLiteral("2026-12-01"); });
     });
+    UiScript ui;
+    if (!otherWindow) ui.ExpectMessage(QStringLiteral("“2026-13-45”不是有效的日期！"));
     drive::Type(dated->kvtItem, QStringLiteral("2026-13-45"));
     QLineEdit* clicked = windows[otherWindow ? 1 : 0]->txtMemo;
     QTest::mouseClick(clicked, Qt::LeftButton);
@@ -702,6 +707,7 @@ void KitWindowTest::aRefusedDateIsAskedAgainInItsOwnWindowOnly() {
     drive::Hit(clicked->window(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(clicked->text(), otherWindow ? QStringLiteral("1234") : QString());
     QCOMPARE(dated->kvtItem->Text(), otherWindow ? QStringLiteral("2026-13-45") : QStringLiteral("1234"));
+    QVERIFY(ui.Verify());
     for (KitWindow* w : windows) w->close();
     SetWorkArea(nullptr);
 }
@@ -761,8 +767,8 @@ void KitWindowTest::aRefusedCodeIsAskedAgainKeepingTheStoredOne() {
 // What a box holds changes only by what the person typed and the box took:
 // a date box left with a text that is no date shows again what it held
 // before it was typed (the stored date, or empty, also after the window
-// emptied it under the keyboard), and is asked again without a word (the
-// date shown tells it); a code of nothing is said and the stored code kept.
+// emptied it under the keyboard), and is asked again, the text said not to
+// be a date; a code of nothing is said and the stored code kept.
 // A date box left blank takes the window's day.
 void KitWindowTest::aValueChangesOnlyByWhatWasTypedAndTaken_data() {
     QTest::addColumn<bool>("date");
@@ -774,13 +780,13 @@ void KitWindowTest::aValueChangesOnlyByWhatWasTypedAndTaken_data() {
     QTest::addColumn<QString>("taken");   // the box once left again untouched
     const QString stored = QStringLiteral("1972年03月15日");
     QTest::newRow("a stored date, a typo") << true << stored << false << "19991345"
-                                           << "" << stored << stored;
+                                           << "“19991345”不是有效的日期！" << stored << stored;
     QTest::newRow("an empty date box, a typo") << true << "" << false << "2026-13-45"
-                                               << ""
+                                               << "“2026-13-45”不是有效的日期！"
                                                << ""
                                                << "2026-12-16";
     QTest::newRow("a date emptied under the keyboard, a typo") << true << stored << true << "1999x"
-                                                               << ""
+                                                               << "“1999x”不是有效的日期！"
                                                                << ""
                                                                << "2026-12-16";
     QTest::newRow("a stored date, a date") << true << stored << false << "2001-2-3"
@@ -855,7 +861,7 @@ void KitWindowTest::aValueTypedBeforeAMessageIsStillChecked_data() {
                                        << "“99”不存在！"
                                        << "C001";
     QTest::newRow("a text that is no date") << true << "1999x"
-                                            << ""
+                                            << "“1999x”不是有效的日期！"
                                             << "1972年03月15日";
 }
 
@@ -901,6 +907,77 @@ void KitWindowTest::aValueTypedBeforeAMessageIsStillChecked() {
     QCOMPARE(box->Text(), shown);
     QCOMPARE(QApplication::focusWidget(), box->TextBox());
     QCOMPARE(box->TextBox()->selectedText(), shown);
+}
+
+// A date box reads every form a date is typed in, through the date boxes'
+// key filter, and shows it in the window's form; a text that reads as no
+// date is said once, naming it (a long one by its beginning), and the box
+// shows the date it held again, selected, so that the date typed next
+// replaces it.
+void KitWindowTest::aDateBoxReadsEveryTypedForm_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said"); // empty: taken, said nothing
+    QTest::addColumn<QString>("shown");
+    const QString dec5 = QStringLiteral("2026年12月05日");
+    const QString stored = QStringLiteral("1972年03月15日");
+    QTest::newRow("eight digits") << "20261205"
+                                  << "" << dec5;
+    QTest::newRow("dashes") << "2026-12-5"
+                            << "" << dec5;
+    QTest::newRow("dashes padded") << "2026-12-05"
+                                   << "" << dec5;
+    QTest::newRow("slashes") << "2026/12/5"
+                             << "" << dec5;
+    QTest::newRow("chinese") << "2026年12月5日"
+                             << "" << dec5;
+    QTest::newRow("chinese padded") << "2026年12月05日"
+                                    << "" << dec5;
+    QTest::newRow("points are not typed") << "2026.12.05"
+                                          << "" << dec5;
+    QTest::newRow("letters are not typed") << "abc"
+                                           << "" << stored;
+    QTest::newRow("month 13") << "19991345"
+                              << "“19991345”不是有效的日期！" << stored;
+    QTest::newRow("february 30") << "2026-02-30"
+                                 << "“2026-02-30”不是有效的日期！" << stored;
+    QTest::newRow("seven digits") << "2026125"
+                                  << "“2026125”不是有效的日期！" << stored;
+    QTest::newRow("letters among digits") << "2026x12"
+                                          << "“202612”不是有效的日期！" << stored;
+    QTest::newRow("a long text") << QString(40, u'1') << "“111111111111111111111111111111…”不是有效的日期！" << stored;
+}
+
+void KitWindowTest::aDateBoxReadsEveryTypedForm() {
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    QFETCH(QString, shown);
+    TestBook book;
+    book.LoginAs();
+    rt::SetToday(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), QStringLiteral("保存"));
+    kvText* box = w.kvtItem;
+    box->SetText(QStringLiteral("1972年03月15日"));
+    QObject::connect(box, &kvText::KeyPress, &w, [](int& k) { k = FilterDateKey(k); });
+    CheckOnLeaving(&w, box, [box] { return PutDateText(box, DateTextOrToday); });
+    drive::Show(&w);
+    UiScript ui;
+    if (!said.isEmpty()) ui.ExpectMessage(said);
+    drive::Type(box, typed);
+    drive::Hit(&w, Qt::Key_Tab);
+    QVERIFY(ui.Verify());
+    QCOMPARE(box->Text(), shown);
+    if (said.isEmpty()) {
+        QVERIFY(QApplication::focusWidget() != box->TextBox());
+    } else {
+        QCOMPARE(QApplication::focusWidget(), box->TextBox());
+        QCOMPARE(box->TextBox()->selectedText(), shown);
+        drive::TypeKeys(QStringLiteral("20261205"));
+        drive::Hit(&w, Qt::Key_Tab);
+        QCOMPARE(box->Text(), QStringLiteral("2026年12月05日"));
+        QVERIFY(QApplication::focusWidget() != box->TextBox());
+    }
+    rt::SetToday(QDateTime());
 }
 
 namespace {

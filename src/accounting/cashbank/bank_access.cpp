@@ -3,6 +3,7 @@
 #include "accounting/cashbank/cashbank_parts.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/ask_again.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
 #include "common/book_settings.h"
@@ -91,8 +92,7 @@ frmABankAccess::frmABankAccess(QWidget* parent) : WorkWindow(parent) {
         OrderLeft();
     });
     connect(kvtDate, &kvText::GotFocus, this, [this] { kvtDate->SetMaxLength(11); });
-    connect(kvtDate, &kvText::KeyPress, this,
-            [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, true); });
+    connect(kvtDate, &kvText::KeyPress, this, [](int& k) { k = FilterDateKey(k); });
     connect(kvtDate, &kvText::BtnClick, this, [this] { ShowDatePicker(this, ControlTag(this)); });
     connect(kvtDate, &kvText::LostFocus, this, &frmABankAccess::DateLeft);
     connect(vsFG, &FlexGrid::GotFocus, this, &frmABankAccess::CellEntered);
@@ -415,8 +415,9 @@ void frmABankAccess::OrderLeft() {
 }
 
 void frmABankAccess::DateLeft() {
-    if (!kvtDate->isEnabled()) return;
-    PutDateText(kvtDate, DateTextOrProposed);
+    // A date that is none is said and shows what the box held: no default
+    // date replaces it.
+    if (!kvtDate->isEnabled() || !PutDateText(kvtDate, DateTextOrProposed)) return;
     if (gIsCombine) {
         if (!IsInCurrentPeriod(*gConn, kvtDate->Text())) kvtDate->SetText(BankAccessDefaultDate(*gConn));
     } else {

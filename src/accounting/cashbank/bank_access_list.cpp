@@ -3,6 +3,7 @@
 
 #include "accounting/cashbank/cashbank_parts.h"
 #include "common/book_settings.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
 #include "common/kit/control_geometry.h"
@@ -74,8 +75,7 @@ frmABankAccessList::frmABankAccessList(QWidget* parent) : WorkWindow(parent) {
     connect(OptOnly, &QRadioButton::clicked, this, [this] { AccountChosen(true); });
     for (kvText* d : {kvtDateFr, kvtDateTo}) {
         connect(d, &kvText::GotFocus, this, [d] { d->SetMaxLength(11); });
-        connect(d, &kvText::KeyPress, this,
-                [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, true); });
+        connect(d, &kvText::KeyPress, this, [](int& k) { k = FilterDateKey(k); });
         connect(d, &kvText::BtnClick, this, [this, d] {
             d->setFocus();
             ShowDatePicker(this, ControlTag(this));

@@ -7,6 +7,7 @@
 #include "common/field_value.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/amount_boxes.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -90,8 +91,7 @@ frmAEmpExpense::frmAEmpExpense(QWidget* parent) : WorkWindow(parent) {
     connect(kvtDeptID, &kvText::BtnClick, this, &frmAEmpExpense::PickDept);
     CheckOnLeaving(this, kvtDeptID, [this] { return DeptValidate(); });
     connect(kvtDate, &kvText::GotFocus, this, [this] { kvtDate->SetMaxLength(11); });
-    connect(kvtDate, &kvText::KeyPress, this,
-            [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, true); });
+    connect(kvtDate, &kvText::KeyPress, this, [](int& k) { k = FilterDateKey(k); });
     connect(kvtDate, &kvText::BtnClick, this, [this] { ShowDatePicker(this, ControlTag(this)); });
     connect(kvtDate, &kvText::LostFocus, this, &frmAEmpExpense::DateValidate);
     connect(ChkPZ, &QCheckBox::clicked, this, [this] { fam1->setEnabled(ChkPZ->isChecked()); });

@@ -8,6 +8,7 @@
 #include "common/field_value.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/amount_boxes.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/entry_cells.h"
@@ -105,8 +106,7 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
     connect(kvtExpenseID, &kvText::BtnClick, this, &frmAExpense::PickExpenseID);
     connect(kvtExpenseID, &kvText::LostFocus, this, &frmAExpense::ExpenseIDLeft);
     connect(kvtDate, &kvText::GotFocus, this, [this] { kvtDate->SetMaxLength(11); });
-    connect(kvtDate, &kvText::KeyPress, this,
-            [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, true); });
+    connect(kvtDate, &kvText::KeyPress, this, [](int& k) { k = FilterDateKey(k); });
     connect(kvtDate, &kvText::BtnClick, this, [this] { ShowDatePicker(this, ControlTag(this)); });
     connect(kvtDate, &kvText::LostFocus, this, &frmAExpense::DateLeft);
     connect(kvtEmpID, &kvText::GotFocus, this, [this] { kvtEmpID->SetMaxLength(9); });
@@ -550,8 +550,9 @@ void frmAExpense::ExpenseIDLeft() {
 }
 
 void frmAExpense::DateLeft() {
-    if (!kvtDate->isEnabled()) return;
-    PutDateText(kvtDate, DateTextOrToday);
+    // A date that is none is said and shows what the box held: no default
+    // date replaces it.
+    if (!kvtDate->isEnabled() || !PutDateText(kvtDate, DateTextOrToday)) return;
     if (!IsInCurrentPeriod(*gConn, kvtDate->Text())) kvtDate->SetText(DefaultVoucherDate());
 }
 

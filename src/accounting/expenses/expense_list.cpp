@@ -5,6 +5,7 @@
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/ask_again.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
@@ -110,8 +111,7 @@ frmAExpenseList::frmAExpenseList(QWidget* parent) : WorkWindow(parent) {
     connect(optKind, &QRadioButton::toggled, this, &frmAExpenseList::KindShown);
     for (kvText* box : {kvtDateFr, kvtDateTo}) {
         connect(box, &kvText::GotFocus, this, [box] { box->SetMaxLength(11); });
-        connect(box, &kvText::KeyPress, this,
-                [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, true); });
+        connect(box, &kvText::KeyPress, this, [](int& k) { k = FilterDateKey(k); });
         connect(box, &kvText::BtnClick, this, [this] { ShowDatePicker(this, ControlTag(this)); });
     }
     connect(kvtDateFr, &kvText::LostFocus, this, [this] {

@@ -16,6 +16,7 @@
 #include "accounting/vouchers/voucher_grid.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/ask_again.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/entry_cells.h"
@@ -181,7 +182,7 @@ void frmAVoucher::BuildControls() {
     connect(kvtDate, &kvText::BtnClick, this, &frmAVoucher::DateButton);
     connect(kvtDate, &kvText::LostFocus, this, &frmAVoucher::DateLostFocus);
     connect(kvtDate, &kvText::KeyPress, this, [](int& k) {
-        if (k != 13) k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, true);
+        if (k != 13) k = FilterDateKey(k);
     });
     SetTextLimit(txtNumber, 9);
     connect(ChkRed, &QCheckBox::toggled, this, &frmAVoucher::RedClicked);
@@ -1065,8 +1066,9 @@ void frmAVoucher::DateButton() {
 
 void frmAVoucher::DateLostFocus() {
     if (closing_) return;
-    PutDateText(kvtDate, DateTextOrToday);
-    if (!blnEditPermit) return;
+    // A date that is none is said and shows what the box held: no default
+    // date replaces it.
+    if (!PutDateText(kvtDate, DateTextOrToday) || !blnEditPermit) return;
     bool inPeriod = false;
     try {
         inPeriod = IsInCurrentPeriod(*gConn, kvtDate->Text());

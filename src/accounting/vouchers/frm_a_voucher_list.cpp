@@ -6,6 +6,7 @@
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "accounting/vouchers/voucher_records.h"
 #include "accounting/vouchers/voucher_form_parts.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -71,7 +72,7 @@ frmAVoucherList::frmAVoucherList(QWidget* parent) : WorkWindow(parent) {
     for (kvText* box : {kvtDateUp, kvtDateDown}) {
         connect(box, &kvText::GotFocus, this, [box] { box->SetMaxLength(11); });
         connect(box, &kvText::KeyPress, this, [](int& k) {
-            if (k != 13) k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789/-"), true, true);
+            if (k != 13) k = FilterDateKey(k);
         });
         connect(box, &kvText::BtnClick, this, [this, box] {
             box->setFocus();

@@ -101,10 +101,7 @@ void ToFront(QWidget* form) {
         WindowRegistry::BringForward(form);
 }
 
-// Date texts refused so far: the box shows its date again, which tells it.
-int dateRefusals = 0;
-
-int Said() { return ui::MessagesShown() + dateRefusals; }
+int Said() { return ui::MessagesShown(); }
 
 // Whether the text of a box is the person's: typed there, not put by the
 // window (a record loaded with a code no longer on file says nothing).
@@ -232,21 +229,43 @@ QString HeldText(QWidget* box) {
     return line && !line->isModified() ? line->text() : QString();
 }
 
-void RefuseCellCode(FlexGrid* grid, int row, int col, bool& cancel) {
+namespace {
+
+// The edit of a cell refused: it keeps what it held, shown again in its
+// editor, the refusal is said and the cell asked again.
+void RefuseCell(FlexGrid* grid, int row, int col, bool& cancel, QString (*said)(const QString&)) {
     cancel = true;
     if (!grid) return;
     const QString typed = TrimSpaces(grid->EditText());
     QPointer<FlexGrid> kept(grid);
     grid->SetEditText(grid->TextMatrix(row, col));
-    if (!typed.isEmpty()) SayNoSuch(typed);
+    if (!typed.isEmpty()) ui::MsgBox(said(typed), ui::vbInformation);
     if (kept) kept->RefuseEdit();
 }
 
+} // namespace
+
+void RefuseCellCode(FlexGrid* grid, int row, int col, bool& cancel) {
+    RefuseCell(grid, row, col, cancel, msg::NoSuchCode);
+}
+
+namespace {
+
+// The date box whose refusal is being said.
+QPointer<QWidget> refusingDate;
+
+} // namespace
+
 bool PutDateText(QWidget* box, QString (*put)(const QString&)) {
     if (!box) return true;
+    // The box's check run again while its refusal is said (the control the
+    // keyboard was going to told it has the keyboard back, whose window
+    // checks the date as that control is entered) finds the refusal under
+    // way: what the box shows now is no date the person gave.
+    if (refusingDate == box) return false;
     const QString typed = ControlText(box);
     const QString trimmed = TrimSpaces(typed);
-    if (trimmed.isEmpty() || rt::ToDate(trimmed).isValid()) {
+    if (trimmed.isEmpty() || rt::TypedDate(trimmed).isValid()) {
         SetControlText(box, put(typed));
         return true;
     }
@@ -254,14 +273,30 @@ bool PutDateText(QWidget* box, QString (*put)(const QString&)) {
     // held before it was typed (the stored date, or empty), never a day the
     // person did not give.
     SetControlText(box, HeldText(box));
-    ++dateRefusals;
-    // Asked again only where the keyboard stays in the box's own work
-    // window: a picker or a message that took it gives it back to the box
-    // itself, and another work window the person went to keeps it. The moves
-    // of asking another box again run no check. A save's own check runs
-    // where the person is: the box is asked again.
+    // Said and asked again only where the keyboard stays in the box's own
+    // work window: a picker or a message that took it gives it back to the
+    // box itself, and another work window the person went to keeps it. The
+    // moves of asking another box again run no check. A save's own check
+    // runs where the person is: the box is asked again.
     QWidget* now = QApplication::focusWidget();
-    if (!asking && (checkingForSave || (now && WorkWindowOf(now) == WorkWindowOf(box)))) AskAgain(box);
+    if (asking || !(checkingForSave || (now && WorkWindowOf(now) == WorkWindowOf(box)))) return false;
+    QPointer<QWidget> kept(box);
+    {
+        const QScopedValueRollback<QPointer<QWidget>> saying(refusingDate, box);
+        ui::MsgBox(msg::NotADate(trimmed), ui::vbInformation);
+    }
+    if (kept) AskAgain(kept);
+    return false;
+}
 
+bool PutDateCell(FlexGrid* grid, int row, int col, bool& cancel, QString (*put)(const QString&)) {
+    if (!grid) return true;
+    const QString typed = grid->EditText();
+    const QString trimmed = TrimSpaces(typed);
+    if (trimmed.isEmpty() || rt::TypedDate(trimmed).isValid()) {
+        grid->SetEditText(put(typed));
+        return true;
+    }
+    RefuseCell(grid, row, col, cancel, msg::NotADate);
     return false;
 }

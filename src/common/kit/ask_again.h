@@ -62,8 +62,8 @@ void CheckOnLeaving(QWidget* form, kvText* box, std::function<bool()> check);
 // A refusal that keeps the keyboard says so. Taken as a check of a box
 // begins (the text it holds, and what has been said so far); Tell, once the
 // check refused the box, says msg::NoSuchCode with that text unless the
-// check said something of its own (a message, or a date refused: the box
-// shows its date again) or nothing was typed.
+// check said something of its own (a message: a date refused says that it
+// is none) or nothing was typed.
 class RefusalTold {
 public:
     explicit RefusalTold(QWidget* box);
@@ -118,12 +118,23 @@ void RefuseCellCode(FlexGrid* grid, int row, int col, bool& cancel);
 // before it is still the person's, to be checked as the box is left.
 QString HeldText(QWidget* box);
 
-// The leaving check of a date box: the box shows put of its text (the text
-// as a date, or the day the window gives a text that is no date: today, the
-// proposed day, the first of the month). A text typed that reads as no date
-// is put so and the box is asked again, so that the good date typed next
-// lands there and not in the box the keyboard was going to; a box left blank
-// takes the window's day and the keyboard goes on. Nothing is asked while a
-// message or a picker has the keyboard. Returns whether the text typed was
-// taken: blank or a date.
+// The leaving check of a date box: a text typed as a date (rt::TypedDate:
+// "20261210", "2026-12-10", "2026/12/10", "2026年12月10日", leading zeros or
+// not) is put in the window's form by put; a box left blank takes the
+// window's day from put (today, the proposed day, the first of the month, or
+// blank) and the keyboard goes on. A text that reads as no date is put back
+// to what the box held before the person typed (the stored date, or empty:
+// never a day the person did not give), said (msg::NotADate, naming what was
+// typed) and the box asked again with that text selected, so that the date
+// typed next lands there and not in the box the keyboard was going to.
+// Nothing is said or asked while a message or a picker has the keyboard.
+// Returns whether the text was taken: blank or a date.
 bool PutDateText(QWidget* box, QString (*put)(const QString&));
+
+// The same for a grid cell that takes typed dates, from the cell's check (its
+// ValidateEdit handler, whose cancel this sets for a text that is no date): a
+// date typed is put in the editor in the window's form by put; a text that is
+// no date is refused as RefuseCellCode refuses a code, with msg::NotADate;
+// a cell left blank takes the window's day from put. Returns whether the
+// text was taken.
+bool PutDateCell(FlexGrid* grid, int row, int col, bool& cancel, QString (*put)(const QString&));

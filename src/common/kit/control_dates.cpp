@@ -2,6 +2,7 @@
 
 #include "common/kit/form_controls.h"
 #include "common/text_procs.h"
+#include "platform/db/db_access.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -39,3 +40,7 @@ QString NormalizeDateText(const QWidget* control) {
     QString text;
     return NormalizeDateText(ReadControlText(control, &text) ? text : QString());
 }
+
+QString DateBoxChars() { return QStringLiteral("0123456789-/年月日"); }
+
+int FilterDateKey(int keyAscii) { return DbAccess::FilterCharKey(keyAscii, DateBoxChars(), true, true); }

@@ -1,4 +1,5 @@
 #include "inventory/counts/count_sheet_window.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/toolbar_host.h"
 #include "common/kit/ask_again.h"
 
@@ -83,7 +84,7 @@ frmICheck::frmICheck(QWidget* parent) : WorkWindow(parent) {
         if (blnEditing) ShowDatePicker(this, QStringLiteral("Inventory"));
     });
     connect(kvtDate, &kvText::KeyPress, this, [this](int& k) {
-        if (blnEditing && k >= 32) k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, true);
+        if (blnEditing && k >= 32) k = FilterDateKey(k);
     });
     connect(kvtStock, &kvText::LostFocus, this, &frmICheck::kvtStock_Validate);
     connect(kvtStock, &kvText::BtnClick, this, &frmICheck::PickStock);

@@ -4,6 +4,7 @@
 #include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/enter_stops.h"
 #include "common/kit/entry_cells.h"
 #include "common/kit/clear_controls.h"
@@ -89,9 +90,7 @@ frmAccStockAdjust::frmAccStockAdjust(QWidget* parent) : WorkWindow(parent) {
     connect(kvtDate, &kvText::BtnClick, this, [this] {
         if (!blnLocked) ShowDatePicker(this, QStringLiteral("Account"));
     });
-    connect(kvtDate, &kvText::KeyPress, this, [this](int& k) {
-        if (k != 13 && k != 8) k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, false);
-    });
+    connect(kvtDate, &kvText::KeyPress, this, [this](int& k) { k = FilterDateKey(k); });
     connect(kvtDate, &kvText::LostFocus, this, &frmAccStockAdjust::kvtDate_Validate);
     connect(kvtOrderID, &kvText::KeyPress, this, [this](int& k) {
         if (k == 13) {
@@ -382,8 +381,9 @@ void frmAccStockAdjust::Account_Validate(kvText* box) {
 }
 
 void frmAccStockAdjust::kvtDate_Validate() {
-    if (blnLocked) return;
-    PutDateText(kvtDate, DateTextOrToday);
+    // A date that is none is said and shows what the box held: no default
+    // date replaces it.
+    if (blnLocked || !PutDateText(kvtDate, DateTextOrToday)) return;
     if (!IsInCurrentPeriod(*gConn, kvtDate->Text())) SetDefaultDate();
 }
 

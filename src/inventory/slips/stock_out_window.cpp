@@ -81,11 +81,10 @@ frmIOut::frmIOut(QWidget* parent) : WorkWindow(parent) {
         if (!IsLocked()) ShowDatePicker(this, QStringLiteral("Inventory"));
     });
     connect(kvtDate, &kvText::KeyPress, this, [this](int& k) {
-        // A complete date gives way to the next one typed.
-        if (!IsLocked() && TrimSpaces(kvtDate->Text()).length() == 11) {
-            kvtDate->SetText(QString());
-            k = 0;
-        }
+        // A complete date gives way to the next one typed: the key, the
+        // first of the new date, replaces it (not lost), and the date stays
+        // what the box held should the new one be refused.
+        if (!IsLocked() && k >= 32 && TrimSpaces(kvtDate->Text()).length() == 11) kvtDate->TextBox()->selectAll();
     });
     connect(kvtStock, &kvText::LostFocus, this, &frmIOut::kvtStock_Validate);
     connect(kvtStock, &kvText::BtnClick, this, &frmIOut::PickStock);

@@ -3,6 +3,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <QTime>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -339,6 +340,16 @@ bool IsDate(const QString& text) { return ParseDateTime(text, nullptr, nullptr, 
 QDate ToDate(const QString& text) {
     QDate d;
     return ParseDateTime(text, &d, nullptr, nullptr, false) ? d : QDate();
+}
+
+QDate TypedDate(const QString& text) {
+    const QStringView s = TrimBlanks(text);
+    if (s.size() == 8 && std::all_of(s.begin(), s.end(), IsDigit)) {
+        const int y = s.first(4).toInt(), m = s.sliced(4, 2).toInt(), d = s.sliced(6).toInt();
+        // Years below 100 are no date here, as in ToDate.
+        return y >= 100 ? QDate(y, m, d) : QDate();
+    }
+    return ToDate(text);
 }
 
 QDateTime ToDateTime(const QString& text) {

@@ -35,6 +35,11 @@ bool ReadDateTime(QStringView text, QDate* date, QTime* time = nullptr, bool* ha
                   bool storedForms = false);
 // The date a text reads as; an invalid QDate when it reads as none.
 QDate ToDate(const QString& text);
+// The date a person typed into a date box: the forms ToDate reads
+// ("yyyy-m-d", "yyyy/m/d", "yyyy年m月d日", leading zeros or not) and eight
+// digits "yyyymmdd"; an invalid QDate when it reads as none. Only typing
+// reads eight digits as a date: elsewhere they are a number.
+QDate TypedDate(const QString& text);
 QDateTime ToDateTime(const QString& text);
 
 // Number to text with 15 significant digits for doubles, 7 for singles, and no

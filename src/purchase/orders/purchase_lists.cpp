@@ -3,6 +3,7 @@
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/ask_again.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
@@ -249,11 +250,11 @@ frmPCheckList::frmPCheckList(QWidget* parent)
     // Each date box filters its own keys; Enter moves on to the next box, then the list.
     connect(kvtDateFr, &kvText::KeyPress, this, [this](int& k) {
         if (k == 13) kvtDateTo->setFocus();
-        k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-"), true, true);
+        k = FilterDateKey(k);
     });
     connect(kvtDateTo, &kvText::KeyPress, this, [this](int& k) {
         if (k == 13) vsF1->setFocus();
-        k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-"), true, true);
+        k = FilterDateKey(k);
     });
     Init();
     qtyPrecision_ = int(rt::Val(GetSysValue(*gConn, QStringLiteral("QuantityPrecision"))));

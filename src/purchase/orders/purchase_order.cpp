@@ -6,6 +6,7 @@
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/clear_controls.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -168,8 +169,7 @@ void frmPOrder::BuildControls() {
     connect(kvtPOrderNo, &kvText::LostFocus, this, &frmPOrder::POrderNoLeft);
     connect(kvtPOrderNo, &kvText::BtnClick, this, &frmPOrder::PickOrder);
     for (kvText* box : {kvtDate, kvtDate1}) {
-        connect(box, &kvText::KeyPress, this,
-                [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, true); });
+        connect(box, &kvText::KeyPress, this, [](int& k) { k = FilterDateKey(k); });
         connect(box, &kvText::BtnClick, this, [this] {
             if (blnEditPermit) ShowDatePicker(this, ControlTag(this));
         });

@@ -1,6 +1,7 @@
 #include "purchase/receiving/payment_list.h"
 
 #include "common/error_text.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/enter_stops.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -68,7 +69,7 @@ frmPpayList::frmPpayList(QWidget* parent) : WorkWindow(parent) {
                     vsFlgList->setFocus();
                 return;
             }
-            k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-"), true, true);
+            k = FilterDateKey(k);
         });
     connect(vsFlgList, &FlexGrid::DblClick, this, &frmPpayList::OpenRow);
 

@@ -107,10 +107,10 @@ frmPReturn::frmPReturn(QWidget* parent) : WorkWindow(parent) {
     connect(kvtMan, &kvText::GotFocus, this, &frmPReturn::DateEntered);
     connect(kvtMan, &kvText::LostFocus, this, &frmPReturn::ApproverValidate);
     HookDateBox(this, kvtDate, [this] { return fEditing; });
-    // A key typed over a whole date starts the date afresh: the field is emptied and takes the key, which is
-    // the first of the new date, not lost.
+    // A key typed over a whole date starts the date afresh: the key, the first of the new date, replaces it
+    // (not lost), and the date stays what the box held should the new one be refused.
     connect(kvtDate, &kvText::KeyPress, this, [this](int& k) {
-        if (fEditing && TrimSpaces(kvtDate->Text()).size() == 11 && k >= 32) kvtDate->SetText(QString());
+        if (fEditing && TrimSpaces(kvtDate->Text()).size() == 11 && k >= 32) kvtDate->TextBox()->selectAll();
     });
     connect(kvtVendor, &kvText::GotFocus, this, [this] {
         if (txtreturnno->Text().isEmpty()) txtReturnNo_Validate();
@@ -532,17 +532,10 @@ void frmPReturn::LoadPurchaseOrderLines() {
 }
 
 void frmPReturn::DateEntered() {
-    if (!fEditing) return;
-    const QString t = kvtDate->Text();
-    if (t.isEmpty()) {
-        kvtDate->SetText(ProposedDateText());
-    } else if (rt::IsDate(TrimSpaces(t))) {
-        kvtDate->SetText(DateTextOrProposed(t));
-    } else {
-        kvtDate->SetText(QString());
-        kvtDate->setFocus();
-        ShowDatePicker(this, ControlTag(this));
-    }
+    // The date box's own rule as its neighbours are entered: blank gives the
+    // proposed day, a date its stored form, and a text that is no date is
+    // said and asked again.
+    if (fEditing) PutDateText(kvtDate, DateTextOrProposed);
 }
 
 void frmPReturn::CellEntered() {

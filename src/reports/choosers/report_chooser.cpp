@@ -92,8 +92,8 @@ ReportChooser::ReportChooser(ChooserArea area, QWidget* parent) : WorkWindow(par
     });
     for (kvText* box : {kvtStartdate, kvtEnddate})
         connect(box, &kvText::BtnClick, this, [this, box] { PickDate(box); });
-    // Validation gives every box a date; a text that is no date is put so and
-    // the box asked again, so the date typed next lands there.
+    // Validation gives every box a date; a text that is no date is said, put
+    // back and the box asked again, so the date typed next lands there.
     connect(kvtStartdate, &kvText::LostFocus, this, [this] { PutDateText(kvtStartdate, NormalizeDateText); });
     connect(kvtEnddate, &kvText::LostFocus, this, [this] {
         PutDateText(kvtEnddate, DateTextOrToday);
@@ -215,8 +215,11 @@ void ReportChooser::PickDate(kvText* box) {
 
 void ReportChooser::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
-        // As a Tab: the focus moves on, and the Enter still reaches the
-        // control that had it (in the list it opens the report).
+        // As a Tab: the focus moves on. In the list the Enter still reaches
+        // it and opens the report; elsewhere it is used up, so a date box its
+        // leaving check asks again, the message answered, takes no Enter and
+        // the keys typed after it land there.
+        if (ActiveControl(this) != vsReport) keyAscii = 0;
         FocusNextField(this);
         return;
     }

@@ -39,12 +39,6 @@ const char* const kShownName = "kvShownName";
 
 QString FirstOfMonth() { return ProposedDate().toString(QStringLiteral("yyyy年MM月01日")); }
 
-// A date box's text as a date, or blank where it reads as no date.
-QString DateOrBlank(const QString& text) {
-    const QDate d = rt::ToDate(text.trimmed());
-    return d.isValid() ? DateText(d) : QString();
-}
-
 int LeadingInt(const QString& text) { return int(rt::CLng(rt::Val(text.trimmed()))); }
 
 // Loads (or finds) the report window of the class and runs its refresh;
@@ -175,8 +169,8 @@ void frmreportCenter::BuildControls() {
             date->setFocus();
             ShowDatePicker(this, ControlTag(this));
         });
-        // A text that is no date is emptied and the box asked again.
-        connect(date, &kvText::LostFocus, this, [date] { PutDateText(date, DateOrBlank); });
+        // A text that is no date is said, put back and the box asked again.
+        connect(date, &kvText::LostFocus, this, [date] { PutDateText(date, DateTextOrBlank); });
     }
     // The boxes take the area's focus colours on every focus change through
     // the window kit (SetFocusColor), the pages of the panel and the year and
@@ -381,7 +375,7 @@ void frmreportCenter::OpenReport() {
 }
 
 QString frmreportCenter::funDateString(QWidget* ctrlBox, QWidget*, const QString&) {
-    return ctrlBox ? DateOrBlank(ControlText(ctrlBox)) : QString();
+    return ctrlBox ? DateTextOrBlank(ControlText(ctrlBox)) : QString();
 }
 
 void frmreportCenter::SetLookup(kvText* box, const QString& code, const QString& name) {

@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/error_text.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
@@ -207,9 +208,9 @@ void frmSReportFixed::SalesQueryRun() {
 
 QString frmSReportFixed::ConditionDateText(const QString& text, int row) {
     const QDate day = ProposedDate();
-    if (IsBlank(text) || !rt::IsDate(text.trimmed()))
-        return DateText(row == 1 ? QDate(day.year(), day.month(), 1) : day);
-    return DateText(rt::ToDate(text.trimmed()));
+    const QDate typed = rt::TypedDate(text);
+    if (!typed.isValid()) return DateText(row == 1 ? QDate(day.year(), day.month(), 1) : day);
+    return DateText(typed);
 }
 
 void frmSReportFixed::ConditionDatePick() {
@@ -266,7 +267,7 @@ void frmSReportFixed::EditKeyPress(int row, int col, int& keyAscii) {
     keyAscii = DbAccess::FilterNumberKey(keyAscii, g->EditText(), 2, g->EditSelStart(), g->EditSelLength(), false);
 }
 
-void frmSReportFixed::EditValidate(int row, int col, bool&) {
+void frmSReportFixed::EditValidate(int row, int col, bool& cancel) {
     FlexGrid* g = vsDefineFind;
     const SalesQueryMode mode = Mode();
     const QString text = g->EditText();
@@ -280,7 +281,11 @@ void frmSReportFixed::EditValidate(int row, int col, bool&) {
     }
     if (col != 3) return;
     if (IsDateConditionRow(mode, row)) {
-        g->SetEditText(ConditionDateText(text, row));
+        // A date typed in any form is put in the stored form; a text that is
+        // no date is said and the cell keeps the date it held, asked again.
+        QString (*put)(const QString&) = [](const QString& t) { return ConditionDateText(t, 2); };
+        if (row == 1) put = [](const QString& t) { return ConditionDateText(t, 1); };
+        PutDateCell(g, row, col, cancel, put);
     } else if (IsComparisonConditionRow(mode, row)) {
         // A point alone, or any text the number keys could not make, would
         // break the statement: the cell is emptied and told.

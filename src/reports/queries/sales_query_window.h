@@ -43,8 +43,9 @@ public:
     void SalesQueryRun();
     void ConditionDatePick();
     // The date text a date row's value becomes at the end of its edit: the
-    // typed date as "yyyy年mm月dd日", or the row's default (the first of the
-    // month in row 1, today in row 2) for blanks or a text that is no date.
+    // typed date (any form a date box reads) as "yyyy年mm月dd日", or the
+    // row's default (the first of the month in row 1, today in row 2) for
+    // blanks. A text that is no date is refused before it comes here.
     static QString ConditionDateText(const QString& text, int row);
     // The conditions as the grid holds them (element 0 is row 1).
     QVector<QueryCondition> Conditions() const;

@@ -7,6 +7,7 @@
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/clear_controls.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/entry_cells.h"
@@ -176,8 +177,7 @@ void frmSCashSale::BuildControls() {
     connect(kvtSaleOrderID, &kvText::LostFocus, this, &frmSCashSale::SaleOrderIDLeft);
     connect(kvtSaleOrderID, &kvText::BtnClick, this, &frmSCashSale::PickSaleOrder);
     connect(kvtDate, &kvText::LostFocus, this, &frmSCashSale::DateCheck);
-    connect(kvtDate, &kvText::KeyPress, this,
-            [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-"), true, true); });
+    connect(kvtDate, &kvText::KeyPress, this, [](int& k) { k = FilterDateKey(k); });
     connect(kvtDate, &kvText::BtnClick, this, [this] {
         if (blnEditing) ShowDatePicker(this, ControlTag(this));
     });

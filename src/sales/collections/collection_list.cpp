@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/enter_stops.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
@@ -65,7 +66,7 @@ frmSCollectionList::frmSCollectionList(QWidget* parent) : WorkWindow(parent) {
     connect(optDateRange, &QRadioButton::clicked, this, &frmSCollectionList::DateRangeChosen);
     for (kvText* d : {kvtDateFr, kvtDateTo}) {
         connect(d, &kvText::KeyPress, this, [](int& k) {
-            if (k != 13) k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-"), true, true);
+            if (k != 13) k = FilterDateKey(k);
         });
         connect(d, &kvText::BtnClick, this, [this, d] {
             d->setFocus();

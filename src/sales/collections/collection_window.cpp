@@ -1,4 +1,5 @@
 #include "sales/collections/collection_window.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/enter_stops.h"
 #include "common/kit/ask_again.h"
 
@@ -151,8 +152,7 @@ void frmSCollection::BuildControls() {
     connect(kvtRType, &kvText::LostFocus, this, &frmSCollection::RTypeValidate);
     connect(kvtRType, &kvText::BtnClick, this, &frmSCollection::PickRType);
     connect(kvtDate, &kvText::LostFocus, this, &frmSCollection::DateValidate);
-    connect(kvtDate, &kvText::KeyPress, this,
-            [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, true); });
+    connect(kvtDate, &kvText::KeyPress, this, [](int& k) { k = FilterDateKey(k); });
     connect(kvtDate, &kvText::BtnClick, this, [this] {
         if (!editing_) return;
         kvtDate->setFocus();

@@ -7,6 +7,7 @@
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/clear_controls.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/entry_cells.h"
@@ -274,13 +275,15 @@ void frmSOrder::WireEvents() {
         });
     };
     add(kvtSaleOrderID, &frmSOrder::SaleOrderIDLeave);
-    add(kvtDate, &frmSOrder::DateValidate);
+    // A date that is none is said and asked again: the entry checks below
+    // run only once it is taken.
+    checks_->Add(kvtDate, [this] { return DateValidate(); });
     add(kvtSaleRep, &frmSOrder::SaleRepValidate);
     add(kvtCustID, &frmSOrder::CustValidate);
     add(kvtShipAddress, &frmSOrder::ShipAddressValidate);
     add(kvtPayMethod, &frmSOrder::PayMethodValidate);
     add(kvtShipWay, &frmSOrder::ShipWayValidate);
-    add(kvtShipDate, &frmSOrder::ShipDateValidate);
+    checks_->Add(kvtShipDate, [this] { return ShipDateValidate(); });
     add(kvtTemplate, &frmSOrder::TemplateLeave);
     // The order date is a date once the user has moved on to the customer or
     // the sales representative.
@@ -603,7 +606,7 @@ void frmSOrder::Form_KeyPress(int& keyAscii) {
     keyAscii = DbAccess::FilterCharKey(keyAscii, kRefusedChars, false, false);
     if (keyAscii == 0) return;
     if (active == kvtDate)
-        keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("0123456789-/"), true, true);
+        keyAscii = FilterDateKey(keyAscii);
     else if (active == txtPrePay)
         keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("0123456789."), true, true);
     else if (active == kvtTemplate)
@@ -658,7 +661,7 @@ void frmSOrder::SaleOrderIDLeave() {
     }
 }
 
-void frmSOrder::DateValidate() { PutDateText(kvtDate, DateTextOrProposed); }
+bool frmSOrder::DateValidate() { return PutDateText(kvtDate, DateTextOrProposed); }
 
 void frmSOrder::SaleRepButton() {
     if (!blnEditing) return;
@@ -910,15 +913,10 @@ void frmSOrder::ShipDateButton() {
     ShowDatePicker(this, areaKey_);
 }
 
-void frmSOrder::ShipDateValidate() {
-    const QString typed = TrimSpaces(kvtShipDate->Text());
-    if (typed.isEmpty()) return;
-    if (rt::IsDate(typed)) {
-        kvtShipDate->SetText(DateTextOrToday(typed));
-        return;
-    }
-    RefuseCode(kvtShipDate, [this] { ShipDateButton(); });
-}
+// The wished delivery day may be left blank; a date typed is put in the
+// stored form, and a text that is no date is said and asked again. A stored
+// order only shown asks nothing.
+bool frmSOrder::ShipDateValidate() { return !blnEditing || PutDateText(kvtShipDate, DateTextOrBlank); }
 
 void frmSOrder::TemplateButton() {
     if (!blnEditing) return;

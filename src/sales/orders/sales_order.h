@@ -108,7 +108,7 @@ public:
     // Field handlers (lookup buttons and checks on leaving).
     void SaleOrderIDButton();
     void SaleOrderIDLeave();
-    void DateValidate();
+    bool DateValidate();
     void SaleRepButton();
     void SaleRepValidate();
     void CustButton();
@@ -121,7 +121,7 @@ public:
     void ShipWayValidate();
     void InvoiceTypeButton();
     void ShipDateButton();
-    void ShipDateValidate();
+    bool ShipDateValidate();
     void TemplateButton();
     void TemplateLeave();
 

@@ -4,6 +4,7 @@
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/ask_again.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -192,6 +193,5 @@ void frmSOrderList::Form_KeyPress(int& keyAscii) {
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
     QWidget* active = ActiveControl(this);
-    if (keyAscii != 0 && (active == kvtDateFr || active == kvtDateTo))
-        keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("0123456789-"), true, true);
+    if (keyAscii != 0 && (active == kvtDateFr || active == kvtDateTo)) keyAscii = FilterDateKey(keyAscii);
 }

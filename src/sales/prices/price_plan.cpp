@@ -5,6 +5,7 @@
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/clear_controls.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -606,7 +607,7 @@ void frmSPricePlan::Form_KeyPress(int& keyAscii) {
         keyAscii = DbAccess::FilterNumberKey(keyAscii, box->text(), intPriceDecimals, selStart,
                                              int(box->selectedText().size()), false);
     } else if (active == kvTReportDate) {
-        keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("\b-/0123456789\\"), true, true);
+        keyAscii = FilterDateKey(keyAscii);
     }
 }
 

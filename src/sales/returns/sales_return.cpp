@@ -3,6 +3,7 @@
 
 #include "accounting/auto_voucher.h"
 #include "common/kit/clear_controls.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/toolbar_host.h"
 
 #include "common/book_settings.h"
@@ -91,12 +92,12 @@ frmSReturn::frmSReturn(QWidget* parent) : WorkWindow(parent) {
     connect(kvtReturnID, &kvText::BtnClick, this, &frmSReturn::PickReturnNumber);
     connect(kvtReturnID, &kvText::LostFocus, this, &frmSReturn::NumberLeft);
     HookDateBox(this, kvtReturnTime, [this] { return fEditing; });
+    // A key typed over a whole date starts the date afresh: the key, the
+    // first of the new date, replaces the date (not lost), which stays what
+    // the box held should the new one be refused.
     connect(kvtReturnTime, &kvText::KeyPress, this, [this](int& k) {
-        k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-"), true, true);
-        if (k >= 32 && TrimSpaces(kvtReturnTime->Text()).size() == 11) {
-            kvtReturnTime->SetText(QString());
-            k = 0;
-        }
+        k = FilterDateKey(k);
+        if (k >= 32 && TrimSpaces(kvtReturnTime->Text()).size() == 11) kvtReturnTime->TextBox()->selectAll();
     });
     connect(kvtCustID, &kvText::GotFocus, this, [this] {
         if (kvtReturnID->Text().isEmpty()) NumberLeft();

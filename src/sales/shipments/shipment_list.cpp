@@ -3,6 +3,7 @@
 #include "common/error_text.h"
 #include "common/book_settings.h"
 #include "common/kit/ask_again.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
@@ -62,17 +63,16 @@ frmSExecList::frmSExecList(QWidget* parent) : WorkWindow(parent) {
 
     connect(optAllDate, &QRadioButton::clicked, this, [this] { DateChosen(false); });
     connect(optDateRange, &QRadioButton::clicked, this, [this] { DateChosen(true); });
-    connect(kvtDateFr, &kvText::KeyPress, this,
-            [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-"), true, true); });
+    connect(kvtDateFr, &kvText::KeyPress, this, [](int& k) { k = FilterDateKey(k); });
     for (kvText* d : {kvtDateFr, kvtDateTo})
         connect(d, &kvText::BtnClick, this, [this, d] {
             d->setFocus();
             ShowDatePicker(this, QStringLiteral("Sale"));
         });
-    // The fields take only digits and the hyphen, and the ship dates are kept
-    // as "yyyy年mm月dd日": a date typed is written that way as the field is
-    // left, so the range selects what was typed. An empty field stays empty:
-    // that end of the range is open.
+    // The fields take only the characters of a typed date, and the ship
+    // dates are kept as "yyyy年mm月dd日": a date typed is written that way as
+    // the field is left, so the range selects what was typed. An empty field
+    // stays empty: that end of the range is open.
     connect(kvtDateFr, &kvText::LostFocus, this, [this] {
         if (!IsBlank(kvtDateFr->Text())) PutDateText(kvtDateFr, NormalizeDateText);
     });

@@ -4,6 +4,7 @@
 #include "accounting/auto_voucher.h"
 #include "common/error_text.h"
 #include "common/kit/clear_controls.h"
+#include "common/kit/control_dates.h"
 #include "common/kit/toolbar_host.h"
 
 #include "common/book_settings.h"
@@ -106,8 +107,7 @@ frmSExec::frmSExec(QWidget* parent) : WorkWindow(parent) {
     for (kvText* box : {kvExecOrderID, kvtSaleOrderID, kvtShipWay, txtMan})
         connect(box, &kvText::KeyPress, this,
                 [](int& k) { k = DbAccess::FilterCharKey(k, kCommonKeys, false, false); });
-    connect(kvShipDate, &kvText::KeyPress, this,
-            [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-"), true, true); });
+    connect(kvShipDate, &kvText::KeyPress, this, [](int& k) { k = FilterDateKey(k); });
     connect(kvExecOrderID, &kvText::LostFocus, this, &frmSExec::kvExecOrderID_Validate);
     connect(kvExecOrderID, &kvText::BtnClick, this, &frmSExec::PickNote);
     connect(kvtSaleOrderID, &kvText::LostFocus, this, &frmSExec::kvtSaleOrderID_Validate);
