@@ -1112,7 +1112,8 @@ void ClickTitle(QWidget* window) {
 
 // A box or cell half typed (its caret inside the text, part of it selected)
 // and left for another work window (where a message may come and go), a
-// menu over the window or a message, or its window's title clicked: its
+// menu over the window or a message, or its window's title or a label of
+// it clicked: its
 // check on leaving does not run, and coming back the keyboard is in it with
 // its text, caret and selection as they were, so the keys typed next go on
 // where they would have. Its check runs once the keyboard moves on inside
@@ -1122,7 +1123,7 @@ void KitWindowTest::aSwitchRunsNoCheck_data() {
     QTest::addColumn<QString>("way");
     for (const char* kind : {"lookup box", "box checked on its leaving", "box checked as its edit ends", "grid cell"})
         for (const char* way : {"Ctrl+Tab", "Ctrl+Tab and a message there", "Ctrl+Tab and that window closed",
-                                "a click in another window", "a click on its own title",
+                                "a click in another window", "a click on its own title", "a click on a label of it",
                                 "a click on another window's title", "a menu", "a message"})
             QTest::addRow("%s, %s", kind, way) << QString::fromLatin1(kind) << QString::fromLatin1(way);
 }
@@ -1201,6 +1202,9 @@ void KitWindowTest::aSwitchRunsNoCheck() {
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(other->txtMemo));
     } else if (way == u"a click on its own title") {
         ClickTitle(w);
+    } else if (way == u"a click on a label of it") {
+        QTest::mouseClick(w->lblCust, Qt::LeftButton);
+        WorkDesk::Settle();
     } else if (way == u"a click on another window's title") {
         ClickTitle(other);
         QCOMPARE(desk.Front(), other);
