@@ -185,8 +185,8 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Every window the menus open, its box holding text with part of it
-    // selected: Ctrl+Tab to another work window, which shows a message (the
+    // Every window the menus open: the box it opens with has its whole text
+    // selected. A box of it holding text with part of it selected: Ctrl+Tab to another work window, which shows a message (the
     // message taking the keyboard and giving it back there), and Ctrl+Tab
     // back: the box has the keyboard with its text, caret and selection as
     // left. Then a click on the window's own title bar says nothing and
@@ -206,6 +206,11 @@ private slots:
             WindowRegistry::Register(other, QStringLiteral("OtherWindow"));
             WindowRegistry::BringForward(other);
             QWidget* w = Opened(main, menuKey, className);
+            // The box the window opens with has its text selected, so what
+            // is typed first replaces it.
+            if (auto* first = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                first && w && w->isAncestorOf(first) && first->selectedText() != first->text())
+                faults << className + QStringLiteral(": opened with ") + BoxState(first);
             QLineEdit* box = w ? BoxWithText(w) : nullptr;
             if (box) {
                 const QString fault = SelectionKept(w, box, other, ui);
