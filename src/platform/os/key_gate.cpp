@@ -585,9 +585,7 @@ private:
                 QWidget* f = QApplication::focusWidget();
                 QString where;
                 for (QWidget* p = f; p; p = p->parentWidget())
-                    where += QLatin1Char('/') + (p->objectName().isEmpty()
-                                                     ? QString::fromLatin1(p->metaObject()->className())
-                                                     : p->objectName());
+                    where += QLatin1Char('/') + (p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
                 GateTrace(QStringLiteral("key %1 '%2' to %3, keyboard in %4 %5 (popup %6)")
                               .arg(held.key, 0, 16)
                               .arg(held.text, to ? to->metaObject()->className() : "none",
