@@ -186,11 +186,11 @@ private slots:
     }
 
     // Every window the menus open: the box it opens with has its whole text
-    // selected. A box of it holding text with part of it selected: Ctrl+Tab to another work window, which shows a message (the
-    // message taking the keyboard and giving it back there), and Ctrl+Tab
-    // back: the box has the keyboard with its text, caret and selection as
-    // left. Then a click on the window's own title bar says nothing and
-    // leaves them so too.
+    // selected. A box of it holding text with part of it selected: Ctrl+Tab
+    // to another work window, which shows a message (the message taking the
+    // keyboard and giving it back there), and Ctrl+Tab back: the box has the
+    // keyboard with its text, caret and selection as left. Then a click on
+    // the window's own title bar says nothing and leaves them so too.
     void selectionKeptAcrossAMessageElsewhere() {
         TestBook book(TestBook::Sample);
         UiScript ui;
@@ -239,15 +239,13 @@ private slots:
             QWidget* w = WindowRegistry::Find(cls);
             QVERIFY2(w, qPrintable(cls));
             auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-            QVERIFY2(frame && frame->mdiArea() == main.mdiArea,
-                     qPrintable(cls + QStringLiteral(" outside the work area")));
+            QVERIFY2(frame && frame->mdiArea() == main.mdiArea, qPrintable(cls + QStringLiteral(" outside the work area")));
             QVERIFY2(frame->isVisible() && w->isVisible(), qPrintable(cls));
             QCOMPARE(main.mdiArea->activeSubWindow(), frame);
             QVERIFY2(w->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w, qPrintable(cls));
         };
 
-        auto* depts =
-            qobject_cast<frmHDeptList*>(Opened(main, QStringLiteral("hDeptList"), QStringLiteral("frmHDeptList")));
+        auto* depts = qobject_cast<frmHDeptList*>(Opened(main, QStringLiteral("hDeptList"), QStringLiteral("frmHDeptList")));
         QVERIFY(depts);
         depts->vsFGDept->SetRow(1);
         depts->OpenCard();
@@ -262,6 +260,7 @@ private slots:
         emps->OpenCard();
         Settle();
         inFront(QStringLiteral("frmGEmp"));
+
 
         WindowRegistry::CloseAll();
         frmPrompt::pubShowMe(QString(), false, false, 0);

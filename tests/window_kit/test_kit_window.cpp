@@ -1111,13 +1111,12 @@ void ClickTitle(QWidget* window) {
 } // namespace
 
 // A box or cell half typed (its caret inside the text, part of it selected)
-// and left for another work window (where a message may come and go), a
-// menu over the window or a message, or its window's title or a label of
-// it clicked: its
-// check on leaving does not run, and coming back the keyboard is in it with
-// its text, caret and selection as they were, so the keys typed next go on
-// where they would have. Its check runs once the keyboard moves on inside
-// its own window.
+// and left for another work window (where a message may come and go or which
+// closes), a menu over the window or a message, or its window's title or a
+// label of it clicked: its check on leaving does not run, and coming back the
+// keyboard is in it with its text, caret and selection as they were, so the
+// keys typed next go on where they would have. Its check runs once the
+// keyboard moves on inside its own window.
 void KitWindowTest::aSwitchRunsNoCheck_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("way");
