@@ -184,6 +184,24 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("68.5"));
     }
 
+    // A window without a frame (the please-wait box), closed by the program
+    // while a message is up (its own timer, as a save says "保存完毕！" at
+    // once), goes: no person closes it through the window manager, so its
+    // close is not one to wait for the answer. It stayed on the screen.
+    void aFramelessWindowClosedBehindAMessageGoes() {
+        QWidget owner;
+        QVERIFY(ShowActive(&owner));
+        QWidget wait(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        wait.setAttribute(Qt::WA_ShowWithoutActivating);
+        wait.show();
+        QTimer::singleShot(0, &wait, [&wait] {
+            if (QTest::qWaitFor([] { return ui::ModalInFront() != nullptr; })) wait.close();
+        });
+        PressInNextBox(Qt::Key_Return);
+        ui::MsgBox(QStringLiteral("保存完毕！"));
+        QVERIFY(!wait.isVisible());
+    }
+
     void realMessageKeys_data() {
         QTest::addColumn<int>("style");
         QTest::addColumn<int>("key");

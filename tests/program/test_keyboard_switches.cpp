@@ -1,8 +1,10 @@
 // A save never passes a value still asked for, and a switch between work
-// windows or a menu runs no check, in the real program under a window
-// manager (see support/real_desk.h): each case types real keys and reads the
-// book's rows with a connection of its own. The pictures go to
-// build/shots/keyboard_switches (or $KV_SHOTS_DIR).
+// windows, a menu or a click on a title bar runs no check, in the real
+// program under a window manager (see support/real_desk.h): the box left
+// comes back as it was, its selection too, whatever the other window said
+// meanwhile. Each case types real keys and reads the book's rows with a
+// connection of its own. The pictures go to build/shots/keyboard_switches
+// (or $KV_SHOTS_DIR).
 #include "keyboard_clerk.h"
 
 class TestKeyboardSwitches : public QObject, protected KeyboardClerk {
@@ -23,6 +25,60 @@ class TestKeyboardSwitches : public QObject, protected KeyboardClerk {
     void ExpectBox(const QString& name, const QString& expected) {
         const QString got = BoxText(name);
         if (got != expected) Fault(QStringLiteral("the box %1 holds \"%2\", not \"%3\"").arg(name, got, expected));
+    }
+
+    // The box or cell editor with the keyboard holds text, its caret at
+    // caret and selLength characters selected; a fault otherwise.
+    void ExpectSelected(const QJsonObject& state, const QString& text, int caret, int selLength, const QString& after) {
+        const QJsonObject f = state[QStringLiteral("focus")].toObject();
+        if (f[u"text"].toString() != text || f[u"caret"].toInt() != caret || f[u"selLength"].toInt() != selLength)
+            Fault(QStringLiteral("after %1 the keyboard should be in \"%2\", caret at %3 with %4 selected, but: "
+                                 "%5, caret at %6 with %7 selected")
+                      .arg(after, text)
+                      .arg(caret)
+                      .arg(selLength)
+                      .arg(Where(state))
+                      .arg(f[u"caret"].toInt())
+                      .arg(f[u"selLength"].toInt()));
+    }
+
+    // Ctrl+Tab to the other work window, Ctrl+S there and its message
+    // answered by Enter, Ctrl+Tab back; a fault when a window is not in
+    // front as it should be or no message came.
+    void AcrossAMessageElsewhere(const QString& other, const QString& back) {
+        desk_.Key(QStringLiteral("ctrl+Tab"));
+        if (Front(Calm())[u"cls"].toString() != other) Fault(QStringLiteral("Ctrl+Tab did not bring %1").arg(other));
+        desk_.Key(QStringLiteral("ctrl+s"));
+        const QString said = ModalText();
+        if (said.isEmpty()) Fault(QStringLiteral("%1's save said nothing").arg(other));
+        Shoot(Tag() + QStringLiteral("-elsewhere"));
+        desk_.Key(QStringLiteral("Return"));
+        if (!Modal(Calm()).isEmpty()) Fault(QStringLiteral("Enter did not answer \"%1\"").arg(said));
+        desk_.Key(QStringLiteral("ctrl+Tab"));
+        const QJsonObject state = Calm();
+        Shoot(Tag() + QStringLiteral("-back"));
+        if (Front(state)[u"cls"].toString() != back) Fault(QStringLiteral("Ctrl+Tab did not bring %1 back").arg(back));
+    }
+
+    // A point on a title bar: the work window's in front, drawn by the work
+    // area, or the main window's, drawn by the window manager.
+    static QRect TitleOf(const QJsonObject& state, bool ownTitle) {
+        if (ownTitle) {
+            for (const QJsonValue& s : state[QStringLiteral("subs")].toArray()) {
+                if (!s[u"active"].toBool()) continue;
+                const QRect frame = RectOf(s[u"frame"]), inner = RectOf(s[u"inner"]);
+                return QRect(frame.center().x(), (frame.top() + inner.top()) / 2, 1, 1);
+            }
+            return QRect();
+        }
+        int menuTop = 0;
+        for (const QJsonValue& m : state[QStringLiteral("menubar")].toArray()) menuTop = RectOf(m[u"rect"]).top();
+        for (const QJsonValue& w : state[QStringLiteral("windows")].toArray()) {
+            if (w[u"cls"].toString() != u"frmMain") continue;
+            const QRect frame = RectOf(w[u"rect"]);
+            return QRect(frame.center().x(), (frame.top() + menuTop) / 2, 1, 1);
+        }
+        return QRect();
     }
 
 private slots:
@@ -203,6 +259,150 @@ private slots:
                                     .toString();
         if (!amounts.split(u',').contains(QStringLiteral("9100")) && !amounts.contains(QStringLiteral("9100.0")))
             Fault(QStringLiteral("the first amount of %1 stored as %2, not 9100").arg(employee, amounts));
+        Report();
+    }
+
+    // 员工工资确认 with 工资发放 open: 修改 answered, "91" typed into the
+    // first amount and its 1 selected by Shift+Left; Ctrl+Tab to 工资发放,
+    // whose Ctrl+S says why it saves nothing, answered; Ctrl+Tab back: the
+    // amount's editor comes back with its 1 selected, so "7" replaces it and
+    // 97 is stored, not 971.
+    void salarySelectionKeptAcrossAMessageElsewhere() {
+        QVERIFY(Ready());
+        QVERIFY2(!OpenByTree(QStringLiteral("frmHRSalaryPay")).isEmpty(), "工资发放 did not open");
+        QVERIFY2(!OpenByTree(QStringLiteral("frmHSalaryVerify")).isEmpty(), "员工工资确认 did not open");
+        const QString employee = CellText(ControlNamed(Front(Calm()), QStringLiteral("vsFGSalary")), 1, 0);
+        desk_.Key(QStringLiteral("ctrl+m"));
+        if (ModalText().isEmpty()) Fault(QStringLiteral("修改 said nothing"));
+        desk_.Key(QStringLiteral("Return"));
+        for (const char* key : {"9", "1", "shift+Left"}) desk_.Key(QString::fromLatin1(key));
+        ExpectSelected(Calm(), QStringLiteral("91"), 1, 1, QStringLiteral("Shift+Left"));
+        AcrossAMessageElsewhere(QStringLiteral("frmHRSalaryPay"), QStringLiteral("frmHSalaryVerify"));
+        ExpectSelected(Calm(), QStringLiteral("91"), 1, 1, QStringLiteral("Ctrl+Tab back"));
+        for (const char* key : {"7", "Return", "ctrl+s"}) desk_.Key(QString::fromLatin1(key));
+        Answer(QStringLiteral("保存完毕"), QStringLiteral("Return"), QString());
+        Calm();
+        const QStringList amounts =
+            Stored(QStringLiteral("select group_concat(SalaryMoney) as m from HSalaryAffirm where "
+                                  "EmpID=? or EmpID=(select EmpID from gEmployee where EmpName=?)"),
+                   {employee, employee})
+                .value(QStringLiteral("m"))
+                .toString()
+                .split(u',');
+        const auto stored = [&amounts](double v) {
+            for (const QString& a : amounts)
+                if (SameAmount(a, v)) return true;
+            return false;
+        };
+        if (!stored(97) || stored(971))
+            Fault(QStringLiteral("the amounts of %1 stored as %2, not with 97").arg(employee, amounts.join(u',')));
+        Report();
+    }
+
+    // 工资发放 with 员工工资确认 open: "13" typed into 月份 and its 3
+    // selected; Ctrl+Tab to 员工工资确认, whose Ctrl+S says something,
+    // answered; Ctrl+Tab back: 月份 has its 3 selected, so "2" makes 12, and
+    // Enter takes the month without a word.
+    void monthSelectionKeptAcrossAMessageElsewhere() {
+        QVERIFY(Ready());
+        QVERIFY2(!OpenByTree(QStringLiteral("frmHSalaryVerify")).isEmpty(), "员工工资确认 did not open");
+        QVERIFY2(!OpenByTree(QStringLiteral("frmHRSalaryPay")).isEmpty(), "工资发放 did not open");
+        Field(QStringLiteral("txtYear"), QString());
+        Field(QStringLiteral("kvTPeriod"), QString(), QString());
+        for (const char* key : {"1", "3", "shift+Left"}) desk_.Key(QString::fromLatin1(key));
+        ExpectSelected(Calm(), QStringLiteral("13"), 1, 1, QStringLiteral("Shift+Left"));
+        AcrossAMessageElsewhere(QStringLiteral("frmHSalaryVerify"), QStringLiteral("frmHRSalaryPay"));
+        ExpectSelected(Calm(), QStringLiteral("13"), 1, 1, QStringLiteral("Ctrl+Tab back"));
+        desk_.Key(QStringLiteral("2"));
+        ExpectBox(QStringLiteral("kvTPeriod"), QStringLiteral("12"));
+        desk_.Key(QStringLiteral("Return"));
+        const QJsonObject after = Calm();
+        if (!Modal(after).isEmpty()) Fault(QStringLiteral("after the month: \"%1\"").arg(Modal(after)));
+        ExpectBox(QStringLiteral("kvTPeriod"), QStringLiteral("12"));
+        Report();
+    }
+
+    // 凭证录入: "550" half typed in line 1's 科目代码, then a click on the
+    // window's own title bar, or on the main window's, drawn by the window
+    // manager: no check runs (no picker), the editor keeps "550" with its
+    // caret at the end, and "2 Return" makes the account 5502. The voucher
+    // typed on is stored with it.
+    void titleClickRunsNoCheck_data() {
+        QTest::addColumn<bool>("ownTitle");
+        QTest::newRow("the voucher's title") << true;
+        QTest::newRow("the main window's title") << false;
+    }
+    void titleClickRunsNoCheck() {
+        QFETCH(bool, ownTitle);
+        QVERIFY(Ready());
+        QVERIFY2(!OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher")).isEmpty(),
+                 "凭证录入 did not open");
+        const QString grid = QStringLiteral("vsF1");
+        const qint64 last = Stored(QStringLiteral("select max(AutoID) as last from aVoucher"), {})
+                                .value(QStringLiteral("last"))
+                                .toLongLong();
+        Field(QStringLiteral("kvtVoucherTypeID"), QString());
+        Field(QStringLiteral("kvtVoucherNo"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("txtNumber"), QStringLiteral("1"));
+        FieldCell(grid, 0, QStringLiteral("kbd1"));
+        FieldCell(grid, 1, QStringLiteral("550"), QString());
+        const QJsonObject typed = Calm();
+        desk_.Click(TitleOf(typed, ownTitle));
+        const QJsonObject clicked = Calm();
+        Shoot(Tag() + QStringLiteral("-clicked"));
+        if (!Modal(clicked).isEmpty())
+            Fault(QStringLiteral("the click brought up %1 \"%2\"")
+                      .arg(ModalWindow(clicked)[u"cls"].toString(), Modal(clicked)));
+        ExpectSelected(clicked, QStringLiteral("550"), 3, 0, QStringLiteral("the click"));
+        FieldCell(grid, 1, QStringLiteral("2"));
+        FieldCell(grid, 3, QStringLiteral("88.5"));
+        FieldCell(grid, 0, QStringLiteral("kbd2"));
+        FieldCell(grid, 1, QStringLiteral("1001"));
+        FieldCell(grid, 3, QString());
+        FieldCell(grid, 4, QStringLiteral("88.5"));
+        const QString word = BoxText(QStringLiteral("kvtVoucherTypeID"));
+        const QString number = BoxText(QStringLiteral("kvtVoucherNo"));
+        SaveByKeys(QStringLiteral("frmAVoucher"));
+        const QString line =
+            QStringLiteral("select * from aVoucher where VoucherType=? and TransID=? and Line=? and AutoID>?");
+        ExpectStored(QStringLiteral("the first line"), Stored(line, {word, number, QStringLiteral("1"), last}),
+                     {{QStringLiteral("Description"), QStringLiteral("kbd1")},
+                      {QStringLiteral("AccID"), QStringLiteral("5502")},
+                      {QStringLiteral("Debit"), QStringLiteral("88.5")}});
+        Report();
+    }
+
+    // 工资发放 saving a month's payment (its salaries written meanwhile as
+    // another user of the book would): the question answered Y, then
+    // "保存完毕！" by Enter; 年度 has the keyboard back with its year
+    // selected as the window opened with it, so the year typed next
+    // replaces it. Last: the month stays paid.
+    void yearSelectedAfterThePaymentSaved() {
+        QVERIFY(Ready());
+        {
+            Connection conn;
+            conn.Open(Book());
+            conn.Execute(QStringLiteral("insert into hSalaryMonth (InputID,TheYear,TheMonth) values ('01',2026,12)"));
+            conn.Execute(QStringLiteral("insert into hSalaryMonthDetail (InputID,TheYear,TheMonth,EmpID,SalaryItem,"
+                                        "SalaryMoney,Payed) select InputID,TheYear,12,EmpID,SalaryItem,SalaryMoney,0 "
+                                        "from hSalaryMonthDetail where TheYear=2026 and TheMonth=11"));
+            conn.Close();
+        }
+        QVERIFY2(!OpenByTree(QStringLiteral("frmHRSalaryPay")).isEmpty(), "工资发放 did not open");
+        ExpectSelected(Calm(), QStringLiteral("2026"), 4, 4, QStringLiteral("the window opened"));
+        desk_.Key(QStringLiteral("ctrl+s"));
+        if (!Answer(QStringLiteral("是否保存支付标志"), QStringLiteral("y"), QString())) return Report();
+        if (!Answer(QStringLiteral("保存完毕"), QStringLiteral("Return"), QString())) return Report();
+        ExpectSelected(Calm(), QStringLiteral("2026"), 4, 4, QStringLiteral("保存完毕"));
+        desk_.Type(QStringLiteral("2025"));
+        ExpectBox(QStringLiteral("txtYear"), QStringLiteral("2025"));
+        const int unpaid = Stored(QStringLiteral("select count(*) as n from hSalaryMonthDetail where TheYear=2026 and "
+                                                 "TheMonth=12 and Payed=0"),
+                                  {})
+                               .value(QStringLiteral("n"))
+                               .toInt();
+        if (unpaid != 0) Fault(QStringLiteral("%1 salaries of the month left unpaid").arg(unpaid));
         Report();
     }
 

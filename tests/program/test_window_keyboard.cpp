@@ -2,7 +2,8 @@
 // a window, the window then in front has the keyboard in one of its
 // controls, and the keys typed next land there; after it closes the last
 // one, the navigation tree has it; a window opened from the menu takes the
-// first key typed in its own control.
+// first key typed in its own control; every window's box comes back as it
+// was left, its selection too, from another window that showed a message.
 #include "common/book_settings.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
@@ -17,6 +18,8 @@
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
+#include "program/menu_windows.h"
+#include "platform/os/ui.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -46,6 +49,65 @@ void StartOnBook(TestBook& book, frmMain& main) {
     main.resize(1280, 960);
     main.ShowStartedBook();
     drive::Show(&main);
+}
+
+// The box a person would work in: the one with the keyboard as the window
+// opens, holding some text or typed into, else the first shown box holding
+// some text; it holds two characters at least, part of them selected, the
+// caret inside. nullptr for a window without such a box.
+QLineEdit* BoxWithText(QWidget* window) {
+    const auto usable = [window](QLineEdit* e) {
+        return e && window->isAncestorOf(e) && e->isVisible() && e->isEnabled() && e->text().size() >= 2;
+    };
+    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (box && !usable(box) && window->isAncestorOf(box) && !box->isReadOnly()) {
+        QTest::keyClicks(box, QStringLiteral("12"));
+        Settle();
+    }
+    if (!usable(box)) {
+        box = nullptr;
+        for (QWidget* w = window->nextInFocusChain(); w && w != window && !box; w = w->nextInFocusChain())
+            if (usable(qobject_cast<QLineEdit*>(w))) box = static_cast<QLineEdit*>(w);
+        if (!box) return nullptr;
+        drive::Focus(box);
+        Settle();
+        if (QApplication::focusWidget() != box) return nullptr;
+    }
+    box->setSelection(int(box->text().size()), 1 - int(box->text().size()));
+    return box;
+}
+
+// Where box is: its text, caret and selection, and whether it has the keyboard.
+QString BoxState(const QLineEdit* box) {
+    return QStringLiteral("\"%1\" caret %2, \"%3\" selected%4")
+        .arg(box->text())
+        .arg(box->cursorPosition())
+        .arg(box->selectedText(), QApplication::focusWidget() == box ? QString() : QStringLiteral(", no keyboard"));
+}
+
+// The round away from window's box and back (see the test); what went
+// wrong, or an empty text.
+QString SelectionKept(QWidget* window, QLineEdit* box, QWidget* other, UiScript& ui) {
+    const QString left = BoxState(box);
+    const int said = ui::MessagesShown();
+    QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
+    Settle();
+    if (!other->hasFocus()) return QStringLiteral("Ctrl+Tab did not go to the other window");
+    ui.SetFailOnUnexpected(true);
+    ui.ExpectMessage(QStringLiteral("本月没有工资数据，不需保存!"));
+    ui::MsgBox(QStringLiteral("本月没有工资数据，不需保存!"));
+    Settle();
+    QTest::keyClick(other, Qt::Key_Tab, Qt::ControlModifier);
+    Settle();
+    if (BoxState(box) != left) return QStringLiteral("left %1, back %2").arg(left, BoxState(box));
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!frame) return QStringLiteral("not in the work area");
+    const QPoint title(frame->width() / 2, window->mapTo(frame, QPoint(0, 0)).y() / 2);
+    QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, title);
+    Settle();
+    if (ui::MessagesShown() != said + 1) return QStringLiteral("a message after a click on its title");
+    if (BoxState(box) != left) return QStringLiteral("left %1, after a click on its title %2").arg(left, BoxState(box));
+    return ui.Pending() == 0 ? QString() : QStringLiteral("the message elsewhere was not shown");
 }
 
 // The text of the box that has the keyboard.
@@ -121,6 +183,47 @@ private slots:
         WindowRegistry::CloseAll();
         frmPrompt::pubShowMe(QString(), false, false, 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Every window the menus open: the box it opens with has its whole text
+    // selected. A box of it holding text with part of it selected: Ctrl+Tab
+    // to another work window, which shows a message (the message taking the
+    // keyboard and giving it back there), and Ctrl+Tab back: the box has the
+    // keyboard with its text, caret and selection as left. Then a click on
+    // the window's own title bar says nothing and leaves them so too.
+    void selectionKeptAcrossAMessageElsewhere() {
+        TestBook book(TestBook::Sample);
+        UiScript ui;
+        ui.SetModalsTakeKeyboard(true);
+        frmMain main;
+        StartOnBook(book, main);
+        QStringList faults;
+        for (const auto& [menuKey, className] : MenuCatalogueWindows()) {
+            // Whatever a window says as it opens or closes is its own business here.
+            ui.SetFailOnUnexpected(false);
+            auto* other = new QLineEdit;
+            other->setObjectName(QStringLiteral("other"));
+            WindowRegistry::Register(other, QStringLiteral("OtherWindow"));
+            WindowRegistry::BringForward(other);
+            QWidget* w = Opened(main, menuKey, className);
+            // The box the window opens with has its text selected, so what
+            // is typed first replaces it.
+            if (auto* first = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                first && w && w->isAncestorOf(first) && first->selectedText() != first->text())
+                faults << className + QStringLiteral(": opened with ") + BoxState(first);
+            QLineEdit* box = w ? BoxWithText(w) : nullptr;
+            if (box) {
+                const QString fault = SelectionKept(w, box, other, ui);
+                if (!fault.isEmpty()) faults << className + QStringLiteral(": ") + fault;
+            }
+            ui.SetFailOnUnexpected(false);
+            WindowRegistry::CloseAll();
+            // One that asks about what was typed stays, answered 取消.
+            if (QWidget* kept = WindowRegistry::Find(className)) delete kept;
+            frmPrompt::pubShowMe(QString(), false, false, 0);
+            Settle();
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // A card opened from its list comes up in front inside the work area

@@ -232,9 +232,9 @@ bool CellTakesKey(FlexGrid* grid) {
 }
 
 // Whether the character c, just typed, went into the control that has the
-// keyboard in window: the character before the caret of its box is c, put
-// there by a key (the box has an edit to undo), or a grid's cell editor is
-// open with c before its caret. A control that holds no text (an option, a
+// keyboard in window: its box holds c alone, put there by a key (the box has
+// an edit to undo) over what it held, or a grid's cell editor is open with c
+// before its caret. A control that holds no text (an option, a
 // check box) takes no character and only keeps the keyboard. Empty when it
 // landed, else what is wrong.
 QString LandedFault(QWidget* window, const QString& c) {
@@ -243,7 +243,10 @@ QString LandedFault(QWidget* window, const QString& c) {
     if (grid && !grid->IsEditing()) return QStringLiteral("the cell took no key: its editor is not open");
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
         const int at = line->cursorPosition();
-        if (at < c.size() || line->text().mid(at - c.size(), c.size()) != c || (!grid && !line->isUndoAvailable()))
+        // A box of the next entry has what it holds selected, so the
+        // character replaces it.
+        if (at < c.size() || line->text().mid(at - c.size(), c.size()) != c || (!grid && !line->isUndoAvailable()) ||
+            (!grid && line->text() != c))
             return QStringLiteral("the box reads \"%1\"").arg(line->text());
         return QString();
     }

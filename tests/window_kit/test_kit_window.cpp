@@ -1240,16 +1240,36 @@ void KitWindowTest::ctrlTabGoesAlongTheWorkWindows() {
     QCOMPARE(desk.windows[0]->txtMemo->text(), typed[0]);
 }
 
-// A box or cell half typed (its caret inside the text) and left for another
-// work window, a menu over the window or a message: its check on leaving
-// does not run, and coming back the keyboard is in it with its text and
-// caret as they were, so the keys typed next go on where they would have.
-// Its check runs once the keyboard moves on inside its own window.
+namespace {
+
+// A click on the title bar of a work window's frame, as a person's pointer
+// gives it.
+void ClickTitle(QWidget* window) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    QVERIFY(frame);
+    const QPoint title(frame->width() / 2, window->mapTo(frame, QPoint(0, 0)).y() / 2);
+    QTest::mousePress(frame, Qt::LeftButton, Qt::NoModifier, title);
+    WorkDesk::Settle();
+    QTest::mouseRelease(frame, Qt::LeftButton, Qt::NoModifier, title);
+    WorkDesk::Settle();
+}
+
+} // namespace
+
+// A box or cell half typed (its caret inside the text, part of it selected)
+// and left for another work window (where a message may come and go or which
+// closes), a menu over the window or a message, or its window's title or a
+// label of it clicked: its check on leaving does not run, and coming back the
+// keyboard is in it with its text, caret and selection as they were, so the
+// keys typed next go on where they would have. Its check runs once the
+// keyboard moves on inside its own window.
 void KitWindowTest::aSwitchRunsNoCheck_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("way");
     for (const char* kind : {"lookup box", "box checked on its leaving", "box checked as its edit ends", "grid cell"})
-        for (const char* way : {"Ctrl+Tab", "a click in another window", "a menu", "a message"})
+        for (const char* way : {"Ctrl+Tab", "Ctrl+Tab and a message there", "Ctrl+Tab and that window closed",
+                                "a click in another window", "a click on its own title", "a click on a label of it",
+                                "a click on another window's title", "a menu", "a message"})
             QTest::addRow("%s, %s", kind, way) << QString::fromLatin1(kind) << QString::fromLatin1(way);
 }
 
@@ -1295,21 +1315,44 @@ void KitWindowTest::aSwitchRunsNoCheck() {
         w->vsF1->EditCell();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
         box = QApplication::focusWidget();
+        // Given back as it was left, the grid is not even told it has the
+        // keyboard again; a message over its own window alone tells it.
+        if (way != u"a message") QObject::connect(w->vsF1, &FlexGrid::GotFocus, w, [&checks] { ++checks; });
     }
-    QTest::keyClick(box, Qt::Key_Left);
+    QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
     WorkDesk::Settle();
     auto* line = qobject_cast<QLineEdit*>(box);
     QVERIFY(line);
     QCOMPARE(line->cursorPosition(), 1);
+    QCOMPARE(line->selectedText(), QStringLiteral("2"));
 
     QMenu menu;
-    if (way == u"Ctrl+Tab") {
+    if (way.startsWith(u"Ctrl+Tab")) {
         WorkDesk::Press(Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(desk.Front(), other);
+        if (way == u"Ctrl+Tab and that window closed") {
+            WorkDesk::Press(Qt::Key_Q, Qt::ControlModifier);
+        } else if (way != u"Ctrl+Tab") {
+            // The other window says something, the keyboard going to the
+            // message and back to its own box.
+            drive::Focus(other->txtMemo);
+            ui.ExpectMessage(QStringLiteral("本月没有工资数据，不需保存!"));
+            ui::MsgBox(QStringLiteral("本月没有工资数据，不需保存!"));
+            WorkDesk::Settle();
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(other->txtMemo));
+        }
     } else if (way == u"a click in another window") {
         QTest::mouseClick(other->txtMemo, Qt::LeftButton);
         WorkDesk::Settle();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(other->txtMemo));
+    } else if (way == u"a click on its own title") {
+        ClickTitle(w);
+    } else if (way == u"a click on a label of it") {
+        QTest::mouseClick(w->lblCust, Qt::LeftButton);
+        WorkDesk::Settle();
+    } else if (way == u"a click on another window's title") {
+        ClickTitle(other);
+        QCOMPARE(desk.Front(), other);
     } else if (way == u"a menu") {
         menu.addAction(QStringLiteral("层叠"));
         menu.popup(w->mapToGlobal(QPoint(10, 10)));
@@ -1321,8 +1364,10 @@ void KitWindowTest::aSwitchRunsNoCheck() {
         WorkDesk::Settle();
     }
     QCOMPARE(checks, 0);
-    if (way == u"Ctrl+Tab" || way == u"a click in another window")
+    if ((way.startsWith(u"Ctrl+Tab") && !way.endsWith(u"closed")) || way == u"a click in another window")
         WorkDesk::Press(Qt::Key_Tab, Qt::ControlModifier);
+    else if (way == u"a click on another window's title")
+        ClickTitle(w);
     else if (way == u"a menu")
         menu.hide();
     WorkDesk::Settle();
@@ -1331,10 +1376,10 @@ void KitWindowTest::aSwitchRunsNoCheck() {
     QCOMPARE(checks, 0);
     QCOMPARE(line->text(), QStringLiteral("12"));
     QCOMPARE(line->cursorPosition(), 1);
-    QCOMPARE(line->selectedText(), QString());
-    // The keys typed next go on where the caret stood.
+    QCOMPARE(line->selectedText(), QStringLiteral("2"));
+    // The keys typed next replace what was selected.
     QTest::keyClicks(box, QStringLiteral("9"));
-    QCOMPARE(line->text(), QStringLiteral("192"));
+    QCOMPARE(line->text(), QStringLiteral("19"));
     // Moving on inside the window runs the check, once.
     WorkDesk::Press(Qt::Key_Tab, Qt::NoModifier);
     QCOMPARE(checks, 1);

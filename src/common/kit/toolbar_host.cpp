@@ -509,8 +509,26 @@ void PressWord(ToolbarHost* host, int index) {
         ui::SaveRunsUntilDone();
         if (StopsAtLineWithoutCode(window)) return;
     }
+    const QPointer<QWidget> hadKeyboard(QApplication::focusWidget());
+    const StandingBox standing(hadKeyboard);
+    const QString held = ControlText(ActiveControl(window));
     host->kvbGroup_Click(index);
-    if (change && window && window->isVisible()) ToChangedEntry(window);
+    if (!window || !window->isVisible()) return;
+    if (change) ToChangedEntry(window);
+    // The box the word leaves the keyboard in: one holding what it held keeps
+    // its caret and selection, also where the word's work put the same text
+    // in it again (a save putting back the word it stored); one filled by the
+    // work (a new entry's number proposed after the keyboard was put there)
+    // has its text selected, as a box the keyboard reaches has, so what is
+    // typed next replaces it.
+    QWidget* now = ActiveControl(window);
+    if (!now || !host->focusColoring) return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == hadKeyboard && ControlText(now) == held) {
+        if (qobject_cast<QLineEdit*>(focus)) standing.Restore(false);
+    } else if (SelectedText(now) != ControlText(now)) {
+        SetFocusColor(window);
+    }
 }
 
 void ToolbarHost::Form_KeyDown(int& keyCode, int& shift) { ToolbarKeyDown(self_, keyCode, shift); }

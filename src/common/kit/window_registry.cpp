@@ -1,5 +1,6 @@
 #include "common/kit/window_registry.h"
 
+#include "common/kit/form_style.h"
 #include "common/kit/toolbar_host.h"
 #include "common/kit/work_area.h"
 #include "common/messages.h"
@@ -247,6 +248,7 @@ void WindowRegistry::BringForward(QWidget* window, QWidget* from) {
     if (!from) from = QApplication::focusWidget();
     if (!from) from = LastWorkFocus();
     if (from) KeyboardBackToOpener::Note(window, from);
+    const bool firstShown = !window->isVisible();
     QWidget* frame = window;
     if (QMdiSubWindow* sub = PlaceInWorkArea(window)) frame = sub;
     if (frame->isMinimized() || frame->isMaximized()) frame->showNormal();
@@ -269,7 +271,15 @@ void WindowRegistry::BringForward(QWidget* window, QWidget* from) {
     // tree, or in the window that was active), the focus would bring that
     // window back to the front at its next focus event, and keys would go there.
     QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == window || window->isAncestorOf(focus))) return;
+    if (focus && (focus == window || window->isAncestorOf(focus))) {
+        // Its frame gave the keyboard to its first field as it showed, before
+        // the window filled its boxes (a window sets itself up as it is first
+        // shown): that box has the text it holds now selected, as a box the
+        // keyboard reaches has, so what is typed first replaces it.
+        ToolbarHost* host = AsToolbarHost(window);
+        if (firstShown && host && host->focusColoring) SetFocusColor(host->HostWidget());
+        return;
+    }
     KeyboardBackInto(window);
 }
 

@@ -60,6 +60,9 @@ void FlexGridImpl::FocusChanged(QWidget* old, QWidget* now) {
     const bool wasIn = Contains(old);
     const bool isIn = Contains(now);
     if (wasIn == isIn) return;
+    // Given back within a move the grid never heard of (its window's frame,
+    // clicked, handing the keyboard straight back): nothing changed for it.
+    if (isIn && hasFocus_) return;
     // The keyboard gone to another window (another work window, a menu, a
     // message, a picker): no leaving of the grid, whose edit and its check
     // wait for the keyboard to come back.

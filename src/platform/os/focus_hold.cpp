@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QList>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -80,6 +81,12 @@ protected:
         if (event == passing_ || !watched->isWidgetType()) return false;
         if (event->type() == QEvent::FocusOut) return FocusOut(static_cast<QWidget*>(watched), event);
         if (event->type() == QEvent::FocusIn) return FocusIn(static_cast<QWidget*>(watched), event);
+        // Qt clears the selection of a box without the keyboard as its window
+        // is activated (the main window active again after a message another
+        // work window showed, or after another program): a box held keeps it.
+        if (event->type() == QEvent::WindowActivate && qobject_cast<QLineEdit*>(watched) &&
+            HoldOf(static_cast<QWidget*>(watched)))
+            return true;
         return false;
     }
 
@@ -87,6 +94,8 @@ private:
     explicit FocusHold(QObject* parent) : QObject(parent) {}
 
     bool FocusOut(QWidget* w, QEvent* event) {
+        // The frame handing the keyboard straight back (below) never had it.
+        if (w == handing_) return true;
         returned_ = nullptr;
         // Held already (a popup took the keyboard without Qt moving it, and
         // Qt moves it now): still no leaving of the control.
@@ -115,7 +124,7 @@ private:
         return true;
     }
 
-    bool FocusIn(QWidget* w, QEvent*) {
+    bool FocusIn(QWidget* w, QEvent* event) {
         if (IsMenu(w)) return false;
         returned_ = nullptr;
         if (const Hold* hold = HoldOf(w)) {
@@ -128,7 +137,7 @@ private:
             if (byModal) Arrived(w);
             return !byModal;
         }
-        if (!IsControl(w)) return false;
+        if (!IsControl(w)) return HandBack(w, event);
         // The window given the keyboard back at another control than the one
         // it was left from: that one is left now, as a move inside the window.
         if (QWidget* left = HeldIn(KeyboardWindowOf(w))) {
@@ -143,6 +152,22 @@ private:
         told_ = w;
         Arrived(w);
         return false;
+    }
+
+    // A click on a window's own title or frame, or on a part of it that takes
+    // no keyboard, gives its frame the keyboard; the frame would pass it on
+    // to a control of its own choosing, and the control the window holds
+    // would be left for it, its check running under the click. The keyboard
+    // goes back at once to that control, as it was left, as it does after a
+    // switch of windows.
+    bool HandBack(QWidget* frame, QEvent* event) {
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) return false;
+        QWidget* held = HeldIn(KeyboardWindowOf(frame));
+        if (!held || !held->isVisible() || !held->isEnabled()) return false;
+        handing_ = frame;
+        held->setFocus(Qt::OtherFocusReason);
+        handing_ = nullptr;
+        return true;
     }
 
     void Arrived(QWidget* w) {
@@ -179,6 +204,7 @@ private:
     QPointer<QWidget> returned_;       // the control last given the keyboard back as it was left
     QList<QPointer<QWidget>> leaving_; // controls whose leaving work runs
     QEvent* passing_ = nullptr;        // the event delivered by the hold itself
+    QPointer<QWidget> handing_;        // a frame handing the keyboard it was clicked into back
     std::vector<std::function<void(QWidget*)>> watchers_;
     std::vector<std::function<void(QWidget*)>> arrivals_;
 };

@@ -14,6 +14,11 @@
 // reached. So a check on leaving runs when the person moves on inside the
 // window, never under keys meant for elsewhere, and never while the
 // control's own leaving work (the message its check asks) is still running.
+// A click on a window's own title bar or frame, or on a part of it that
+// takes no keyboard, is no move either: the keyboard the frame takes goes
+// straight back to the control the window holds, as it was. A box held keeps
+// its selection also as its window is activated again, which Qt would take
+// for a box without the keyboard and clear.
 #include <functional>
 
 class QWidget;

@@ -131,6 +131,15 @@ QWidget* WidgetOf(const QObject* window) {
     return nullptr;
 }
 
+// Whether a person can close w through the window manager: a window it
+// frames, with a close button. Qt hands the program's own close of a window
+// (the please-wait box going on its timer) through the window system too.
+bool ClosedByPerson(const QWidget* w) {
+    const Qt::WindowType type = w ? w->windowType() : Qt::Widget;
+    return (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) &&
+           !(w->windowFlags() & Qt::FramelessWindowHint);
+}
+
 bool TakesKeys(const QWidget* w) {
     return w && w->isVisible() && !(w->windowFlags() & Qt::WindowDoesNotAcceptFocus) && w->windowType() != Qt::ToolTip;
 }
@@ -302,7 +311,8 @@ protected:
             Count(watched, t);
             return false;
         }
-        if (t == QEvent::Close && Top() && !Within(WidgetOf(watched), Top()->window)) {
+        if (t == QEvent::Close && Top() && !Within(WidgetOf(watched), Top()->window) &&
+            ClosedByPerson(WidgetOf(watched))) {
             event->ignore();
             return true;
         }
