@@ -275,14 +275,14 @@ Stop Clicked(const char* click, const char* where, const char* typed = "", int k
 
 // 销售订单 entered whole, then back at its number (clicked) and by Enter
 // into 订购日期, a text that is no date typed there and 送货地址 clicked:
-// the date is put back to the one the box held and the keyboard stays
-// there. Ctrl+S from there saves the order with that date, the box checked
+// the text is said, the date is put back to the one the box held and the
+// keyboard stays there. Ctrl+S from there saves the order with that date, the box checked
 // as it now stands.
 Walk SalesOrderDateRefusedThenSaved() {
     Walk w = SalesOrder();
     w.stops << Clicked("kvtSaleOrderID", "kvtSaleOrderID", "", Qt::Key_Return) << Key("kvtDate", 0);
     w.stops.last().typed = S("20241345");
-    w.stops << Clicked("kvtShipAddress", "kvtDate");
+    w.stops << Clicked("kvtShipAddress", "kvtDate", "", 0, Message("“20241345”不是有效的日期！"));
     return w;
 }
 
