@@ -9,6 +9,8 @@
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTimerEvent>
 #include <QWidget>
@@ -155,6 +157,36 @@ bool MovesInBox(const QKeyEvent& e) {
         case Qt::Key_Space: return true;
         default: return false;
     }
+}
+
+// Alt with a character, and no Ctrl (Ctrl with Alt is AltGr on some
+// desktops, which types the character it makes): a command, never text.
+bool IsAltCharacter(const QKeyEvent& e) {
+    if (!(e.modifiers() & Qt::AltModifier) || (e.modifiers() & Qt::ControlModifier) || e.text().isEmpty()) return false;
+    const char16_t c = e.text().at(0).unicode();
+    return c >= 0x20 && c != 0x7F;
+}
+
+// Whether the keys given to window go to a menu: one open (a menu or a
+// drop-down takes every key), or the menu bar with the keyboard.
+bool ToMenu(const QWidget* window) {
+    const QWidget* to = QApplication::activePopupWidget();
+    if (!to && window) to = window->focusWidget();
+    return qobject_cast<const QMenu*>(to) || qobject_cast<const QMenuBar*>(to);
+}
+
+// What a key of Alt with a character becomes for every control but a menu,
+// once the check for shortcuts has passed it by (no menu's or button's
+// letter, no shortcut took it): a key of no code and no text. The boxes (of
+// one line or several, a grid's cell or its editor, a lookup box) would take
+// its character as typed text, and a window's key handler its code as a key
+// typed (a grid opening its editor on any key); so it types nothing and
+// does nothing. An open menu picks its item by the letter while Alt is held,
+// and gets the key as it is. The key is still given: it ends Alt's use as a
+// key of its own (a menu bar that Alt alone takes the keyboard to).
+QKeyEvent CommandOnly(const QKeyEvent& e) {
+    return QKeyEvent(e.type(), Qt::Key_unknown, e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(),
+                     e.nativeModifiers(), QString(), e.isAutoRepeat(), ushort(e.count()));
 }
 
 // Rounds of the event loop in a row that must find no work of a key before
@@ -391,7 +423,11 @@ private:
             }
             if (t == giving_.type) {
                 giving_.active = false;
-                return false;
+                if (!IsAltCharacter(*key) || ToMenu(WidgetOf(window))) return false;
+                QKeyEvent bare = CommandOnly(*key);
+                QCoreApplication::sendEvent(window, &bare);
+                key->setAccepted(bare.isAccepted());
+                return true;
             }
             // Another key: the one given went as a shortcut, whose work
             // brought the window system's next key in.
@@ -575,7 +611,9 @@ private:
                 QWidget* f = QApplication::focusWidget();
                 QString where;
                 for (QWidget* p = f; p; p = p->parentWidget())
-                    where += QLatin1Char('/') + (p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
+                    where += QLatin1Char('/') + (p->objectName().isEmpty()
+                                                     ? QString::fromLatin1(p->metaObject()->className())
+                                                     : p->objectName());
                 GateTrace(QStringLiteral("key %1 '%2' to %3, keyboard in %4 %5 (popup %6)")
                               .arg(held.key, 0, 16)
                               .arg(held.text, to ? to->metaObject()->className() : "none",
@@ -609,7 +647,12 @@ private:
         QWindow* handle = to->windowHandle();
         if (!handle) {
             QKeyEvent e = key.Event(key.type);
-            QCoreApplication::sendEvent(to, &e);
+            if (IsAltCharacter(e) && !ToMenu(to)) {
+                QKeyEvent bare = CommandOnly(e);
+                QCoreApplication::sendEvent(to, &bare);
+            } else {
+                QCoreApplication::sendEvent(to, &e);
+            }
             return;
         }
         giving_ = Giving{true, key.type, false};
