@@ -243,6 +243,7 @@ public:
             // manager has made the box active at all (keys typed ahead).
             guard->activateWindow();
             QApplication::setActiveWindow(guard);
+            WindowSystem::Activating(guard);
             QEventLoop loop;
             HideWatch watch(guard, &loop, modals_.back().behind);
             connect(guard, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -264,6 +265,7 @@ public:
         if (behind && behind->isVisible() && !(now && now->isVisible()) && !(guard && guard->isVisible())) {
             behind->activateWindow();
             QApplication::setActiveWindow(behind);
+            WindowSystem::Activating(behind);
         }
         WatchWork();
         return result;
@@ -323,6 +325,7 @@ protected:
                 return true;
             if (t == QEvent::WindowActivate && !modals_.empty() && watched->isWidgetType())
                 KeepModalInFront(static_cast<QWidget*>(watched));
+            if (t == QEvent::Show && watched->isWidgetType()) ActiveAsShown(static_cast<QWidget*>(watched));
             Count(watched, t);
             return false;
         }
@@ -706,6 +709,33 @@ private:
         }
         holdFrom_ = outer;
         if (!held_.empty()) PostPump();
+    }
+
+    // A window the program shows to take keys is made active and raised at
+    // once, as the window manager will make it, also where nothing asks for it
+    // (a plain show(): the new-book wizard opened by the start page). The
+    // program and the window system then agree on it: the window it made
+    // active before (the main window, behind the start page just closed) is
+    // not asked for again over it, and the window manager's late word about
+    // that one is dropped (WindowSystem). Left as it was, the main window
+    // came back over the window just shown, holding the keyboard on no
+    // control, now and then on a busy machine. A gated modal window does this
+    // as it runs; a window a modal one blocks is left to the window system,
+    // and so is one that asks to be shown without being made active.
+    void ActiveAsShown(QWidget* w) {
+        if (!w->isWindow() || !TakesKeys(w) || IsModal(w) || w->testAttribute(Qt::WA_ShowWithoutActivating)) return;
+        switch (w->windowType()) {
+            case Qt::Popup:
+            case Qt::Tool:
+            case Qt::SplashScreen: return;
+            default: break;
+        }
+        if (QWidget* modal = ModalInFront(); modal && !Within(w, modal)) return;
+        if (QApplication::activeWindow() == w) return;
+        w->raise();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        WindowSystem::Activating(w);
     }
 
     // A window behind the modal one made active (a click on it, the window
