@@ -1,5 +1,6 @@
 #include "platform/os/key_gate.h"
 
+#include "platform/os/later.h"
 #include "platform/os/window_system.h"
 
 #include <QApplication>
@@ -260,9 +261,12 @@ public:
         modals_.pop_back();
         after_ = behind;
         // The window behind active again at once, as the window manager will
-        // make it: it was made to give up the keyboard as this one showed.
+        // make it: it was made to give up the keyboard as this one showed. A
+        // window shown meanwhile (what the answer opened) comes before it.
         QWidget* now = QApplication::activeWindow();
-        if (behind && behind->isVisible() && !(now && now->isVisible()) && !(guard && guard->isVisible())) {
+        if (QPointer<QWidget> shown = shown_; shown && shown != guard && shown->isVisible()) {
+            MakeShownActive(shown);
+        } else if (behind && behind->isVisible() && !(now && now->isVisible()) && !(guard && guard->isVisible())) {
             behind->activateWindow();
             QApplication::setActiveWindow(behind);
             WindowSystem::Activating(behind);
@@ -325,7 +329,7 @@ protected:
                 return true;
             if (t == QEvent::WindowActivate && !modals_.empty() && watched->isWidgetType())
                 KeepModalInFront(static_cast<QWidget*>(watched));
-            if (t == QEvent::Show && watched->isWidgetType()) ActiveAsShown(static_cast<QWidget*>(watched));
+            if (t == QEvent::ShowToParent && watched->isWidgetType()) ActiveAsShown(static_cast<QWidget*>(watched));
             Count(watched, t);
             return false;
         }
@@ -711,27 +715,36 @@ private:
         if (!held_.empty()) PostPump();
     }
 
-    // A window the program shows to take keys is made active and raised at
-    // once, as the window manager will make it, also where nothing asks for it
-    // (a plain show(): the new-book wizard opened by the start page). The
-    // program and the window system then agree on it: the window it made
-    // active before (the main window, behind the start page just closed) is
-    // not asked for again over it, and the window manager's late word about
-    // that one is dropped (WindowSystem). Left as it was, the main window
-    // came back over the window just shown, holding the keyboard on no
-    // control, now and then on a busy machine. A gated modal window does this
-    // as it runs; a window a modal one blocks is left to the window system,
-    // and so is one that asks to be shown without being made active.
-    void ActiveAsShown(QWidget* w) {
-        if (!w->isWindow() || !TakesKeys(w) || IsModal(w) || w->testAttribute(Qt::WA_ShowWithoutActivating)) return;
+    // A window the program shows to take keys is made active and raised
+    // once the work that showed it is done (the code after its show() that
+    // fills it), as the window manager will make it, also where nothing asks
+    // for it (a plain show(): the new-book wizard the start page opens as it
+    // closes). The program and the window system then agree on it: the
+    // window behind a modal one that closes meanwhile is not made active
+    // over it (Run), and the window manager's late word about another window
+    // is dropped (WindowSystem). Left as it was, the main window came back
+    // over the window just shown, holding the keyboard on no control, now
+    // and then on a busy machine. A gated modal window does this itself as it
+    // runs; a window a modal one blocks is left to the window system, and so
+    // is one that asks to be shown without being made active.
+    static bool MadeActiveAsShown(const QWidget* w) {
+        if (!w->isWindow() || !TakesKeys(w) || w->testAttribute(Qt::WA_ShowWithoutActivating)) return false;
         switch (w->windowType()) {
             case Qt::Popup:
             case Qt::Tool:
-            case Qt::SplashScreen: return;
-            default: break;
+            case Qt::SplashScreen: return false;
+            default: return true;
         }
+    }
+    void ActiveAsShown(QWidget* w) {
+        if (!MadeActiveAsShown(w) || IsModal(w)) return;
+        shown_ = w;
+        Later(w, [this, w] { MakeShownActive(w); });
+    }
+    void MakeShownActive(QWidget* w) {
+        if (shown_ == w) shown_ = nullptr;
+        if (!MadeActiveAsShown(w) || IsModal(w) || QApplication::activeWindow() == w) return;
         if (QWidget* modal = ModalInFront(); modal && !Within(w, modal)) return;
-        if (QApplication::activeWindow() == w) return;
         w->raise();
         w->activateWindow();
         QApplication::setActiveWindow(w);
@@ -774,6 +787,9 @@ private:
     std::vector<int> deliveringAt_;
     QPointer<QWidget> after_;
     QPointer<QWidget> lastTo_;
+    // The window last shown, to be made active once the work that showed it
+    // is done.
+    QPointer<QWidget> shown_;
     bool pumpPosted_ = false;
     // Windows whose drawing waits for the burst of keys to end.
     std::vector<QPointer<QObject>> unpainted_;
