@@ -8,7 +8,6 @@
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/book_settings.h"
-#include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
