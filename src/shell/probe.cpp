@@ -323,6 +323,9 @@ QJsonObject State() {
         o[QStringLiteral("rect")] = Rect(w->frameGeometry());
         o[QStringLiteral("modal")] = w->isModal() || ui::IsGatedModal(w);
         o[QStringLiteral("active")] = w == active;
+        // Its window on the X server, as the window manager stacks it and
+        // the server gives it the keyboard.
+        if (w->testAttribute(Qt::WA_WState_Created)) o[QStringLiteral("xid")] = double(w->internalWinId());
         if (auto* box = qobject_cast<QMessageBox*>(w)) o[QStringLiteral("text")] = box->text();
         if (w != frmMain::Instance()) o[QStringLiteral("buttons")] = ButtonsOf(w);
         windows.append(o);

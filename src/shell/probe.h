@@ -4,9 +4,10 @@
 // the environment variable KORVANA_PROBE is set; then each line read on the
 // standard input is a request and each answer is one line on the standard
 // output:
-//   state [N]    the shown windows, menus, message boxes and the controls of
-//                the window in front, with their places on the screen, the
-//                texts of boxes and grid cells, each grid's current cell and
+//   state [N]    the shown windows (with their X window ids), menus,
+//                message boxes and the controls of the window in front,
+//                with their places on the screen, the texts of boxes and
+//                grid cells, each grid's current cell and
 //                open editor (its text and selection), and the control that
 //                has the keyboard with its caret and selection (JSON); given
 //                once the program is quiet: it has handled every event it

@@ -1033,6 +1033,56 @@ private slots:
         Report();
     }
 
+    // Alt with a letter that no menu or button takes (X, N, K) types
+    // nothing into a box: 用户设置's 用户名 and 密码 keep what was typed, and
+    // the keys typed after land there; in the new-book wizard the company's
+    // name, and 所属行业's "商品流通" selected as Enter reaches it, are kept.
+    // Alt+F still opens the file menu.
+    void altLettersTypeNothing() {
+        QVERIFY(Ready());
+        const QStringList alts{QStringLiteral("alt+x"), QStringLiteral("alt+n"), QStringLiteral("alt+k")};
+        const auto slip = [&] {
+            for (const QString& k : alts) desk_.Key(k);
+        };
+        QVERIFY2(!OpenByMenu(QStringLiteral("用户设置"), QStringLiteral("frmMUserSet")).isEmpty(),
+                 "用户设置 did not open");
+        Field(QStringLiteral("txtUserName"), QStringLiteral("u9"), QString());
+        slip();
+        desk_.Type(QStringLiteral("z"));
+        ExpectBox(QStringLiteral("txtUserName"), QStringLiteral("u9z"));
+        desk_.Key(QStringLiteral("Return"));
+        Field(QStringLiteral("txtPassword"), QStringLiteral("pw"), QString());
+        slip();
+        desk_.Type(QStringLiteral("1"));
+        ExpectBox(QStringLiteral("txtPassword"), QStringLiteral("pw1"));
+        Shoot(Tag() + QStringLiteral("-user"));
+        CloseAll();
+
+        QVERIFY2(ClickFileItem(QStringLiteral("mnuNewBookName")), "新建套账 is not in the file menu");
+        QVERIFY2(ModalWindow(Calm())[u"cls"].toString() == u"frmMNew", "the wizard did not open");
+        Press(QStringLiteral("下一步"));
+        Field(QStringLiteral("txtCompanyName"), QStringLiteral("kbdco"), QString());
+        slip();
+        ExpectBox(QStringLiteral("txtCompanyName"), QStringLiteral("kbdco"));
+        desk_.Key(QStringLiteral("Return"));
+        Field(QStringLiteral("kvtcalling"), QString(), QString());
+        const QString industry = BoxText(QStringLiteral("kvtcalling"));
+        slip();
+        ExpectBox(QStringLiteral("kvtcalling"), industry);
+        if (industry.isEmpty()) Fault(QStringLiteral("所属行业 shows nothing"));
+        Shoot(Tag() + QStringLiteral("-wizard"));
+        Press(QStringLiteral("取消"));
+        if (!ModalWindow(Calm()).isEmpty()) Fault(QStringLiteral("the wizard did not close"));
+
+        desk_.Key(QStringLiteral("alt+f"));
+        bool opened = false;
+        for (const QJsonValue& a : Calm()[u"popup"].toArray())
+            if (a[u"name"].toString() == u"mnuNewBookName") opened = true;
+        if (!opened) Fault(QStringLiteral("Alt+F did not open the file menu"));
+        desk_.Key(QStringLiteral("Escape"));
+        Report();
+    }
+
     // 新建账套 from the file menu, page 1: Enter from 所属行业 goes to 省份
     // and from 纳税性质 to 开户银行, each value typed landing in its own box.
     // The wizard goes on to a book starting in April, which the program then

@@ -227,6 +227,32 @@ qint64 Desk::CpuMs() const {
 
 bool Desk::Shot(const QString& path) { return Ask("shot " + path.toUtf8()) == "ok"; }
 
+QList<quint32> Desk::Stacking() {
+    QList<quint32> out;
+    if (!xcb_ || xcb_connection_has_error(xcb_)) return out;
+    const char name[] = "_NET_CLIENT_LIST_STACKING";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(xcb_, xcb_intern_atom(xcb_, 0, uint16_t(strlen(name)), name), nullptr);
+    if (!atom) return out;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(xcb_)).data->root;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(xcb_, xcb_get_property(xcb_, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+    free(atom);
+    if (!r) return out;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+    for (int i = 0; i < xcb_get_property_value_length(r) / int(sizeof(xcb_window_t)); ++i) out << ids[i];
+    free(r);
+    return out;
+}
+
+quint32 Desk::KeyboardWindow() {
+    if (!xcb_ || xcb_connection_has_error(xcb_)) return 0;
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr);
+    const quint32 at = r ? r->focus : 0;
+    free(r);
+    return at;
+}
+
 void Desk::Xdo(const QStringList& args) {
     if (const qsizetype at = args.indexOf(QStringLiteral("type")); at >= 0) GiveKeys(args.mid(at + 1).join(QString()));
     Sync();
@@ -651,8 +677,8 @@ void DeskUser::ClickNav(const QString& groupKey, const QString& itemKey) {
         if (i[QStringLiteral("key")].toString() == itemKey) desk_.Click(RectOf(i[QStringLiteral("rect")]));
 }
 
-QJsonObject DeskUser::StartOnSampleBook(QTemporaryDir& dir, bool pinyin,
-                                        const std::function<void(const QString& book)>& prepare) {
+QJsonObject DeskUser::StartAtStartPage(QTemporaryDir& dir, bool pinyin,
+                                       const std::function<void(const QString& book)>& prepare) {
     desk_.Stop();
     faults_.clear();
     lost_ = false;
@@ -672,7 +698,6 @@ QJsonObject DeskUser::StartOnSampleBook(QTemporaryDir& dir, bool pinyin,
     }();
     if (QTest::currentTestFailed()) return QJsonObject();
 
-    // The start page, then its sample book.
     QJsonObject state;
     [&] {
         state = desk_.WaitFor(
@@ -685,6 +710,17 @@ QJsonObject DeskUser::StartOnSampleBook(QTemporaryDir& dir, bool pinyin,
                             QString::fromUtf8(QJsonDocument(state[u"windows"].toArray()).toJson(QJsonDocument::Compact))
                                 .left(600)));
         Shoot(QStringLiteral("frmWelcome"));
+    }();
+    return QTest::currentTestFailed() ? QJsonObject() : state;
+}
+
+QJsonObject DeskUser::StartOnSampleBook(QTemporaryDir& dir, bool pinyin,
+                                        const std::function<void(const QString& book)>& prepare) {
+    QJsonObject state = StartAtStartPage(dir, pinyin, prepare);
+    if (QTest::currentTestFailed()) return QJsonObject();
+    // The start page's sample book.
+    [&] {
+        const QJsonObject welcome = FindWindow(state, QStringLiteral("frmWelcome"));
         const QJsonObject sample =
             FindButton(welcome[QStringLiteral("buttons")].toArray(), {QStringLiteral("样本账套")});
         QVERIFY(!sample.isEmpty());

@@ -68,6 +68,11 @@ public:
     // The processor time the program has used so far, in milliseconds.
     qint64 CpuMs() const;
     bool Shot(const QString& path);
+    // The windows the window manager shows, bottom to top, by their X window
+    // ids (its _NET_CLIENT_LIST_STACKING; the probe's "xid" of a window), and
+    // the window the server's keyboard is in (0 for none).
+    QList<quint32> Stacking();
+    quint32 KeyboardWindow();
 
     // One run of xdotool, once the window manager has dealt with what went
     // before; it returns once the window manager has dealt with the run too
@@ -179,8 +184,11 @@ protected:
     QJsonObject OpenMenu(const QString& menuText);
     void ClickNav(const QString& groupKey, const QString& itemKey);
     // Starts the program in a program folder of its own (so the run changes
-    // no shipped file) and opens the start page's sample book; the state
-    // after, or a failed test. prepare may change the book before.
+    // no shipped file) and waits for its start page; the state then, or a
+    // failed test. prepare may change the sample book before.
+    QJsonObject StartAtStartPage(QTemporaryDir& dir, bool pinyin = false,
+                                 const std::function<void(const QString& book)>& prepare = {});
+    // The same, and the start page's sample book opened; the state after.
     QJsonObject StartOnSampleBook(QTemporaryDir& dir, bool pinyin = false,
                                   const std::function<void(const QString& book)>& prepare = {});
     // Opens the work window of a menu item by its text; the window's entry

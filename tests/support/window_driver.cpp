@@ -3,6 +3,7 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/key_gate.h"
 #include "platform/os/later.h"
 
 #include <QAbstractScrollArea>
@@ -10,7 +11,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
+
+// The window system's way into a window, which QtGui offers its tests.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                    const QString& text, bool autoRepeat, ushort count);
 
 namespace drive {
 
@@ -85,6 +91,26 @@ void Type(QWidget* control, const QString& text) {
 }
 
 void Type(QWidget* window, const QString& name, const QString& text) { Type(Control(window, name), text); }
+
+void KeyFromDesk(int key, Qt::KeyboardModifiers modifiers, const QString& given) {
+    QWindow* to = QGuiApplication::focusWindow();
+    if (!to)
+        if (QWidget* active = QApplication::activeWindow()) to = active->windowHandle();
+    if (!to) {
+        QTest::qFail("no window has the keyboard", __FILE__, __LINE__);
+        return;
+    }
+    QString text = given;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    if (text.isNull() && key >= Qt::Key_A && key <= Qt::Key_Z && !ctrl)
+        text = QChar(char16_t((modifiers & Qt::ShiftModifier ? u'A' : u'a') + (key - Qt::Key_A)));
+    else if (const char ascii = QTest::keyToAscii(Qt::Key(key)); text.isNull() && ascii && !ctrl)
+        text = QChar::fromLatin1(ascii);
+    qt_handleKeyEvent(to, QEvent::KeyPress, key, modifiers, text, false, 1);
+    qt_handleKeyEvent(to, QEvent::KeyRelease, key, modifiers, text, false, 1);
+    for (int i = 0; i < 100000 && ui::KeysWaiting(); ++i) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
 
 void TypeHere(QWidget* window, const QString& text) {
     for (const char32_t ch : text.toUcs4()) sendText(focusIn(window), ch);

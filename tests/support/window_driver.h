@@ -51,6 +51,13 @@ void Hit(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
 // Presses a key on the control that has focus in window (Enter, Tab, F-keys,
 // Ctrl+S ...).
 void Key(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A key as the window system gives it (xdotool's "alt+x"): to the window
+// with the keyboard, through the key gate and the check for shortcuts (a
+// menu's or a button's letter), to the control that has the keyboard then;
+// returns once the work it started is done. Without a text given, a letter
+// carries its character, small without Shift, as X gives it also with Alt
+// held.
+void KeyFromDesk(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString());
 // Moves the focus to the control, as a click would (the control's own text
 // selection is left to the window's focus handling): after the work the last
 // key or click held.

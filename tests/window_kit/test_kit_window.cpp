@@ -30,6 +30,7 @@
 #include <functional>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -37,6 +38,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QPushButton>
 #include <QSet>
 #include <QTextEdit>
 #include <QTest>
@@ -187,6 +189,9 @@ private slots:
     void aSaveChecksTheBoxStillAsked();
     void aSaveChecksTheCellStillAsked_data();
     void aSaveChecksTheCellStillAsked();
+    void altWithALetterTypesNothing_data();
+    void altWithALetterTypesNothing();
+    void altLettersStillReachMenusAndButtons();
     void screenshot();
 };
 
@@ -1606,6 +1611,141 @@ void KitWindowTest::aSaveChecksTheCellStillAsked() {
             QVERIFY(g->IsActiveControl());
         if (!blankLine) QVERIFY(!g->RefusalPending());
     }
+}
+
+// Alt with a letter that no menu, button or shortcut takes types nothing,
+// whatever kind of box has the keyboard: its text and selection stay, a
+// grid opens no editor, and the key typed next lands as it would have. Ctrl
+// with Alt is AltGr on some desktops, and types its character.
+void KitWindowTest::altWithALetterTypesNothing_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("capitals"); // the window types its letters in capitals
+    QTest::newRow("one-line box") << "txtMemo" << false;
+    QTest::newRow("one-line box of a window typing capitals") << "txtMemo" << true;
+    QTest::newRow("lookup box") << "kvtCustID" << false;
+    QTest::newRow("box of several lines") << "rtbNote" << false;
+    QTest::newRow("plain box of several lines") << "txtRemark" << false;
+    QTest::newRow("combo box") << "cboKind" << false;
+    QTest::newRow("grid cell") << "vsF1" << false;
+    QTest::newRow("grid cell's editor") << "vsF1 editor" << false;
+}
+
+void KitWindowTest::altWithALetterTypesNothing() {
+    QFETCH(QString, box);
+    QFETCH(bool, capitals);
+    TestBook book;
+    book.LoginAs();
+    UiScript ui;
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), QStringLiteral("保存"));
+    w.upperCase = capitals;
+    auto* combo = new QComboBox(&w);
+    combo->setObjectName(QStringLiteral("cboKind"));
+    combo->setEditable(true);
+    combo->addItem(QStringLiteral("held"));
+    geom::SetGeometry(combo, 4500, 800, 1800, 300);
+    w.vsF1->SetEditable(true);
+    w.vsF1->SetTextMatrix(1, 1, QStringLiteral("held"));
+    w.kvtCustID->SetText(QStringLiteral("held"));
+    w.txtMemo->setText(QStringLiteral("held"));
+    w.rtbNote->setPlainText(QStringLiteral("held"));
+    w.txtRemark->setPlainText(QStringLiteral("held"));
+    drive::Show(&w);
+
+    const bool grid = box.startsWith(u"vsF1");
+    // The line the keys edit, where the keyboard is in a box of one line.
+    const auto lineOf = [](QWidget* f) -> QLineEdit* {
+        if (auto* c = qobject_cast<QComboBox*>(f)) return c->lineEdit();
+        return qobject_cast<QLineEdit*>(f);
+    };
+    const auto textOf = [&]() -> QString {
+        if (grid) return w.vsF1->IsEditing() ? w.vsF1->EditText() : w.vsF1->TextMatrix(1, 1);
+        QWidget* f = QApplication::focusWidget();
+        if (QLineEdit* line = lineOf(f)) return line->text();
+        if (auto* text = qobject_cast<QTextEdit*>(f)) return text->toPlainText();
+        return QStringLiteral("(the keyboard left the box)");
+    };
+    const auto selected = [&]() -> QString {
+        QWidget* f = QApplication::focusWidget();
+        if (QLineEdit* line = lineOf(f)) return line->selectedText();
+        if (auto* text = qobject_cast<QTextEdit*>(f)) return text->textCursor().selectedText();
+        return QString();
+    };
+    if (grid) {
+        drive::Focus(w.vsF1);
+        w.vsF1->Select(1, 1);
+        if (box.endsWith(u"editor")) {
+            w.vsF1->EditCell();
+            QVERIFY(w.vsF1->IsEditing());
+        }
+    } else {
+        QWidget* control = w.findChild<QWidget*>(box);
+        QVERIFY(control);
+        drive::Focus(control);
+    }
+    QWidget* had = QApplication::focusWidget();
+    QVERIFY(had);
+    // The box's text selected, as the keyboard reaching it by Tab leaves it:
+    // a letter typed would replace it.
+    if (QLineEdit* line = lineOf(had)) line->selectAll();
+    if (auto* text = qobject_cast<QTextEdit*>(had)) text->selectAll();
+    const QString selectedBefore = selected();
+
+    for (const int key : {Qt::Key_X, Qt::Key_N, Qt::Key_K}) {
+        drive::KeyFromDesk(key, Qt::AltModifier);
+        drive::KeyFromDesk(key, Qt::AltModifier | Qt::ShiftModifier);
+    }
+    QCOMPARE(QApplication::focusWidget(), had);
+    QCOMPARE(textOf(), QStringLiteral("held"));
+    QCOMPARE(selected(), selectedBefore);
+    if (grid) QCOMPARE(w.vsF1->IsEditing(), box.endsWith(u"editor"));
+
+    // Ctrl with Alt (AltGr) types its character in a box (a grid cell starts
+    // its editor only on a character typed without either), and a letter
+    // typed after lands where the keyboard is.
+    QString typed = capitals ? QStringLiteral("A") : QStringLiteral("a");
+    if (box != u"vsF1") {
+        drive::KeyFromDesk(Qt::Key_At, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("@"));
+        typed.prepend(u'@');
+    }
+    drive::KeyFromDesk(Qt::Key_A);
+    QCOMPARE(textOf(), typed);
+    QVERIFY(ui.Verify());
+}
+
+// Alt with a letter a button or a menu names still does what it names: the
+// button's letter presses it, and an open menu picks its item by the letter,
+// Alt still held; the box with the keyboard keeps its text.
+void KitWindowTest::altLettersStillReachMenusAndButtons() {
+    TestBook book;
+    book.LoginAs();
+    UiScript ui;
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), QStringLiteral("保存"));
+    int pressed = 0;
+    auto* keep = new QPushButton(QStringLiteral("保留(&K)"), &w);
+    keep->setFocusPolicy(Qt::NoFocus);
+    geom::SetGeometry(keep, 4500, 800, 1200, 360);
+    QObject::connect(keep, &QPushButton::clicked, &w, [&pressed] { ++pressed; });
+    w.txtMemo->setText(QStringLiteral("held"));
+    drive::Show(&w);
+    drive::Focus(w.txtMemo);
+    drive::KeyFromDesk(Qt::Key_K, Qt::AltModifier);
+    // A button shows itself pressed a moment before it acts.
+    QTRY_COMPARE(pressed, 1);
+    QCOMPARE(w.txtMemo->text(), QStringLiteral("held"));
+
+    QMenu menu(&w);
+    int picked = 0;
+    menu.addAction(QStringLiteral("保存(&S)"));
+    QObject::connect(menu.addAction(QStringLiteral("新建(&N)")), &QAction::triggered, &w, [&picked] { ++picked; });
+    menu.popup(w.mapToGlobal(QPoint(40, 40)));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    drive::KeyFromDesk(Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(picked, 1);
+    QVERIFY(!menu.isVisible());
+    QCOMPARE(w.txtMemo->text(), QStringLiteral("held"));
+    QVERIFY(ui.Verify());
 }
 
 void KitWindowTest::screenshot() {

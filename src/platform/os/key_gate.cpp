@@ -1,5 +1,6 @@
 #include "platform/os/key_gate.h"
 
+#include "platform/os/later.h"
 #include "platform/os/window_system.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTimerEvent>
 #include <QWidget>
@@ -166,6 +169,36 @@ bool MovesInBox(const QKeyEvent& e) {
     }
 }
 
+// Alt with a character, and no Ctrl (Ctrl with Alt is AltGr on some
+// desktops, which types the character it makes): a command, never text.
+bool IsAltCharacter(const QKeyEvent& e) {
+    if (!(e.modifiers() & Qt::AltModifier) || (e.modifiers() & Qt::ControlModifier) || e.text().isEmpty()) return false;
+    const char16_t c = e.text().at(0).unicode();
+    return c >= 0x20 && c != 0x7F;
+}
+
+// Whether the keys given to window go to a menu: one open (a menu or a
+// drop-down takes every key), or the menu bar with the keyboard.
+bool ToMenu(const QWidget* window) {
+    const QWidget* to = QApplication::activePopupWidget();
+    if (!to && window) to = window->focusWidget();
+    return qobject_cast<const QMenu*>(to) || qobject_cast<const QMenuBar*>(to);
+}
+
+// What a key of Alt with a character becomes for every control but a menu,
+// once the check for shortcuts has passed it by (no menu's or button's
+// letter, no shortcut took it): a key of no code and no text. The boxes (of
+// one line or several, a grid's cell or its editor, a lookup box) would take
+// its character as typed text, and a window's key handler its code as a key
+// typed (a grid opening its editor on any key); so it types nothing and
+// does nothing. An open menu picks its item by the letter while Alt is held,
+// and gets the key as it is. The key is still given: it ends Alt's use as a
+// key of its own (a menu bar that Alt alone takes the keyboard to).
+QKeyEvent CommandOnly(const QKeyEvent& e) {
+    return QKeyEvent(e.type(), Qt::Key_unknown, e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(),
+                     e.nativeModifiers(), QString(), e.isAutoRepeat(), ushort(e.count()));
+}
+
 // Rounds of the event loop in a row that must find no work of a key before
 // it counts as done: the first after the work, and one after anything the
 // last of it left to the loop.
@@ -220,6 +253,7 @@ public:
             // manager has made the box active at all (keys typed ahead).
             guard->activateWindow();
             QApplication::setActiveWindow(guard);
+            WindowSystem::Activating(guard);
             QEventLoop loop;
             HideWatch watch(guard, &loop, modals_.back().behind);
             connect(guard, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -236,11 +270,15 @@ public:
         modals_.pop_back();
         after_ = behind;
         // The window behind active again at once, as the window manager will
-        // make it: it was made to give up the keyboard as this one showed.
+        // make it: it was made to give up the keyboard as this one showed. A
+        // window shown meanwhile (what the answer opened) comes before it.
         QWidget* now = QApplication::activeWindow();
-        if (behind && behind->isVisible() && !(now && now->isVisible()) && !(guard && guard->isVisible())) {
+        if (QPointer<QWidget> shown = shown_; shown && shown != guard && shown->isVisible()) {
+            MakeShownActive(shown);
+        } else if (behind && behind->isVisible() && !(now && now->isVisible()) && !(guard && guard->isVisible())) {
             behind->activateWindow();
             QApplication::setActiveWindow(behind);
+            WindowSystem::Activating(behind);
         }
         WatchWork();
         return result;
@@ -300,6 +338,7 @@ protected:
                 return true;
             if (t == QEvent::WindowActivate && !modals_.empty() && watched->isWidgetType())
                 KeepModalInFront(static_cast<QWidget*>(watched));
+            if (t == QEvent::ShowToParent && watched->isWidgetType()) ActiveAsShown(static_cast<QWidget*>(watched));
             Count(watched, t);
             return false;
         }
@@ -401,7 +440,11 @@ private:
             }
             if (t == giving_.type) {
                 giving_.active = false;
-                return false;
+                if (!IsAltCharacter(*key) || ToMenu(WidgetOf(window))) return false;
+                QKeyEvent bare = CommandOnly(*key);
+                QCoreApplication::sendEvent(window, &bare);
+                key->setAccepted(bare.isAccepted());
+                return true;
             }
             // Another key: the one given went as a shortcut, whose work
             // brought the window system's next key in.
@@ -585,7 +628,9 @@ private:
                 QWidget* f = QApplication::focusWidget();
                 QString where;
                 for (QWidget* p = f; p; p = p->parentWidget())
-                    where += QLatin1Char('/') + (p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
+                    where += QLatin1Char('/') + (p->objectName().isEmpty()
+                                                     ? QString::fromLatin1(p->metaObject()->className())
+                                                     : p->objectName());
                 GateTrace(QStringLiteral("key %1 '%2' to %3, keyboard in %4 %5 (popup %6)")
                               .arg(held.key, 0, 16)
                               .arg(held.text, to ? to->metaObject()->className() : "none",
@@ -619,7 +664,12 @@ private:
         QWindow* handle = to->windowHandle();
         if (!handle) {
             QKeyEvent e = key.Event(key.type);
-            QCoreApplication::sendEvent(to, &e);
+            if (IsAltCharacter(e) && !ToMenu(to)) {
+                QKeyEvent bare = CommandOnly(e);
+                QCoreApplication::sendEvent(to, &bare);
+            } else {
+                QCoreApplication::sendEvent(to, &e);
+            }
             return;
         }
         giving_ = Giving{true, key.type, false};
@@ -675,6 +725,42 @@ private:
         if (!held_.empty()) PostPump();
     }
 
+    // A window the program shows to take keys is made active and raised
+    // once the work that showed it is done (the code after its show() that
+    // fills it), as the window manager will make it, also where nothing asks
+    // for it (a plain show(): the new-book wizard the start page opens as it
+    // closes). The program and the window system then agree on it: the
+    // window behind a modal one that closes meanwhile is not made active
+    // over it (Run), and the window manager's late word about another window
+    // is dropped (WindowSystem). Left as it was, the main window came back
+    // over the window just shown, holding the keyboard on no control, now
+    // and then on a busy machine. A gated modal window does this itself as it
+    // runs; a window a modal one blocks is left to the window system, and so
+    // is one that asks to be shown without being made active.
+    static bool MadeActiveAsShown(const QWidget* w) {
+        if (!w->isWindow() || !TakesKeys(w) || w->testAttribute(Qt::WA_ShowWithoutActivating)) return false;
+        switch (w->windowType()) {
+            case Qt::Popup:
+            case Qt::Tool:
+            case Qt::SplashScreen: return false;
+            default: return true;
+        }
+    }
+    void ActiveAsShown(QWidget* w) {
+        if (!MadeActiveAsShown(w) || IsModal(w)) return;
+        shown_ = w;
+        Later(w, [this, w] { MakeShownActive(w); });
+    }
+    void MakeShownActive(QWidget* w) {
+        if (shown_ == w) shown_ = nullptr;
+        if (!MadeActiveAsShown(w) || IsModal(w) || QApplication::activeWindow() == w) return;
+        if (QWidget* modal = ModalInFront(); modal && !Within(w, modal)) return;
+        w->raise();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        WindowSystem::Activating(w);
+    }
+
     // A window behind the modal one made active (a click on it, the window
     // manager's own choice): the modal one comes back to the front.
     void KeepModalInFront(QWidget* activated) {
@@ -711,6 +797,9 @@ private:
     std::vector<int> deliveringAt_;
     QPointer<QWidget> after_;
     QPointer<QWidget> lastTo_;
+    // The window last shown, to be made active once the work that showed it
+    // is done.
+    QPointer<QWidget> shown_;
     bool pumpPosted_ = false;
     // Windows whose drawing waits for the burst of keys to end.
     std::vector<QPointer<QObject>> unpainted_;

@@ -25,6 +25,11 @@
 //   once it shows that move between its buttons or press one (Tab, the
 //   arrows, Space); every other key waits for its answer. A picker or input
 //   box takes every key once the work of its opening is done.
+// - Alt with a character (and no Ctrl, which with Alt is AltGr on some
+//   desktops) is a command: once no shortcut took it (a menu's or a
+//   button's letter), it reaches the control as a key of no code and no
+//   text, so it types nothing into any box; an open menu alone gets it as it
+//   is, and picks its item by the letter.
 // - A click waits for the keys typed before it and their work.
 // - Every key is given once: one that nothing takes is dropped.
 //

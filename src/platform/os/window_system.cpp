@@ -36,7 +36,7 @@ bool TakesKeys(const QWidget* w) {
 // KV_GATE_TRACE names a file (or "1": the error output) that is told what
 // the program waits for from the window system and what late news it drops.
 FILE* TraceFile() {
-    static FILE* const file = [] () -> FILE* {
+    static FILE* const file = []() -> FILE* {
         const QByteArray to = qgetenv("KV_GATE_TRACE");
         if (to.isEmpty()) return nullptr;
         if (to == "1") return stderr;
@@ -57,7 +57,8 @@ public:
         if (started_ || !qApp) return;
         if (!QAbstractEventDispatcher::instance()) {
             // Before the event loop's dispatcher exists: once it runs.
-            QMetaObject::invokeMethod(qApp, [this] { Start(nullptr); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [this] { Start(nullptr); }, Qt::QueuedConnection);
             return;
         }
         started_ = true;
@@ -114,7 +115,8 @@ public:
             Trace("waits: %s", why);
             // Asked once more: a window the program made active by Qt's own
             // means alone (not by asking the window manager) gets there too.
-            if (QWidget* a = QApplication::activeWindow(); TakesKeys(a) && a->windowHandle() && a->internalWinId() != focus_)
+            if (QWidget* a = QApplication::activeWindow();
+                TakesKeys(a) && a->windowHandle() && a->internalWinId() != focus_)
                 a->windowHandle()->requestActivate();
         }
         if (gaveUp_) return true;
@@ -160,6 +162,14 @@ public:
         return false;
     }
 
+    void Activating(QWidget* w) {
+        if (!conn_ || !TakesKeys(w) || !w->internalWinId() || w->internalWinId() == focus_ || disagreeing_) return;
+        disagreeing_ = true;
+        gaveUp_ = false;
+        since_.start();
+        Trace("waits: the window made active not yet with the keyboard");
+    }
+
     void KeyboardLeaves(QWidget* window, QWidget* to) {
         // Where the server's keyboard went as the window was unmapped (its
         // frame, the root, none) tells nothing: it was in the program's
@@ -185,8 +195,8 @@ private:
             const bool other = active && active != w && TakesKeys(active) && active->internalWinId() &&
                                active->internalWinId() != focus_ && disagreeing_ && !gaveUp_;
             if (hidden || other) {
-                Trace(hidden ? "drops the keyboard's coming to a hidden window" :
-                               "drops the keyboard's coming to a window left since");
+                Trace(hidden ? "drops the keyboard's coming to a hidden window"
+                             : "drops the keyboard's coming to a window left since");
                 AskForActive(e.event);
                 Changed();
                 return true;
@@ -301,7 +311,8 @@ private:
     void Trace(const char* what, A... args) {
         FILE* f = TraceFile();
         if (!f) return;
-        std::fprintf(f, "[%d %lld ms] ", int(QCoreApplication::applicationPid()), static_cast<long long>(clock_.elapsed()));
+        std::fprintf(f, "[%d %lld ms] ", int(QCoreApplication::applicationPid()),
+                     static_cast<long long>(clock_.elapsed()));
         if constexpr (sizeof...(A) == 0)
             std::fputs(what, f);
         else
@@ -338,6 +349,7 @@ void GateTrace(const char* line) {
 }
 
 void WindowSystem::Watch(void (*changed)()) { Watcher::Get().Start(changed); }
+void WindowSystem::Activating(QWidget* window) { Watcher::Get().Activating(window); }
 void WindowSystem::KeyboardLeaves(QWidget* window, QWidget* to) { Watcher::Get().KeyboardLeaves(window, to); }
 bool WindowSystem::Agrees() { return Watcher::Get().Agrees(); }
 bool WindowSystem::HoldBack(QObject* watched, QEvent* e, bool keysWaiting) {

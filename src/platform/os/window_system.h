@@ -42,6 +42,13 @@ public:
     // made active, keys waiting): it is held back then.
     static bool HoldBack(QObject* watched, QEvent* e, bool keysWaiting);
 
+    // The program has just made window active, ahead of the window system:
+    // until the server's keyboard is in it, the keyboard's coming to another
+    // of the program's windows is late news (the window behind a message
+    // closed, handed the keyboard a moment before), as it is once the key
+    // gate has found the two disagreeing.
+    static void Activating(QWidget* window);
+
     // window, which had the server's keyboard, has just been hidden: the
     // keyboard goes to to (the window behind it) at once. Left to the window
     // manager it would be in no window until the manager gets round to it,
