@@ -704,11 +704,13 @@ private slots:
         drive::Key(&w, Qt::Key_Tab);
         QCOMPARE(w.lblOrderR->text(), QStringLiteral("本单应付金额为: ￥17000.00"));
         // A cent more than the order owes is refused on leaving the amount,
-        // which asks for it again: a save from there stops in the amount.
+        // which asks for it again: a save from there says so again and
+        // stops in the amount.
         ui.ExpectMessage(QStringLiteral("请确认金额是否正确!"));
         drive::Focus(w.txtPayment);
         drive::Focus(w.txtInvoice);
         QCoreApplication::processEvents();
+        ui.ExpectMessage(QStringLiteral("请确认金额是否正确!"));
         drive::Press(&w, QStringLiteral("保存"));
         QCOMPARE(b.Count(QStringLiteral("pPayBill")), 0);
         QCOMPARE(w.focusWidget(), w.txtPayment);
