@@ -270,6 +270,21 @@ Walk Payment() {
     return w;
 }
 
+// 订单付款 as a person types on after the amount: 1000, Enter, 77. Enter
+// passes the opening-balance box and the order's lines, which take no typed
+// text, and keeps the keyboard in the amount, its figure shown selected: the
+// 77 typed next is the amount paid (on the box, it was dropped without a
+// sign).
+Walk PaymentTypedOnAfterTheAmount() {
+    Walk w = Payment();
+    w.stops.last().typed = S("77");
+    w.checks = {
+        {S("select PaybillId||'|'||PayTotal||'|'||POrderNo from pPayBill where PaybillId='FK7'"),
+         S("FK7|77|CG20261203002")},
+    };
+    return w;
+}
+
 // A supplier who owes nothing: "无欠款记录!" clears the window, a number
 // proposed in place of the one typed, the keyboard on the supplier; the
 // payer typed again by going back, and another supplier paid under the
@@ -532,6 +547,7 @@ const walk::Row kRows[] = {
     {"验收登记", GoodsReceipt},
     {"采购退货", PurchaseReturn},
     {"订单付款", Payment},
+    {"订单付款 金额后键入", PaymentTypedOnAfterTheAmount},
     {"订单付款无欠款", PaymentNothingOwed},
     {"供应商", SupplierCard},
     {"供应商修改", SupplierCardModified},
