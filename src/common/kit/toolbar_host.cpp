@@ -233,10 +233,11 @@ bool EnterPasses(const QWidget* w, bool passReadOnly) {
     return passReadOnly && (IsReadOnlyBox(w) || !OffersKeyCell(w));
 }
 
-// The first control of the window Enter stops on, whatever the box left.
+// The first control of the window Enter stops on from a box that takes keys:
+// a list before the box that names the entry does not hide it.
 QWidget* FirstStop(QWidget* form) {
     for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
-        if (form->isAncestorOf(w) && TakesEnter(w, form) && !EnterPasses(w, false)) return w;
+        if (form->isAncestorOf(w) && TakesEnter(w, form) && !EnterPasses(w, true)) return w;
     return nullptr;
 }
 
