@@ -181,10 +181,6 @@ void frmSCustomer::BuildControls() {
     OptActive->setObjectName(QStringLiteral("OptActive"));
     geom::SetGeometry(OptActive, 3000, 120, 2000, 270);
     OptAll->setChecked(true);
-    // Enter from 保存上述联系人 turns to this page and stops on its choice,
-    // then on the other: the card's Enter goes along its whole tab order.
-    StopByEnter(OptAll);
-    StopByEnter(OptActive);
     vsFlgList = HistoryGrid(p);
 
     // Field hooks: lookups, checks on leaving, focus formats.
@@ -310,6 +306,8 @@ void frmSCustomer::ModifyCustomer() {
     }
     Info(msg::EditAllowed());
     LockControls(this, false);
+    // The history is only read: the unlocking opens no cell of it.
+    vsFlgList->SetEditable(false);
     // The code is locked before the focus moves, so leaving the code box
     // does not load the customer again.
     kvtCustID->SetLocked(true);

@@ -672,10 +672,10 @@ void frmIinvitem::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        if (blnInNote)
-            vsT->SetCurrTab(1);
-        else
-            FocusNextField(this);
+        // Enter in the note shows 当前库存 too; its list and figures take no
+        // typed text, so the keyboard goes on past them as Enter goes.
+        if (blnInNote) vsT->SetCurrTab(1);
+        FocusNextField(this);
         return;
     }
     QWidget* active = ActiveControl(this);

@@ -8,6 +8,7 @@
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -54,6 +55,10 @@ frmHDept::frmHDept(QWidget* parent) : WorkWindow(parent) {
     const int step = 380;
     P::Caption(this, "lblSuper", "归属上级部门", c1, y);
     kvtSuperDept = P::LookupBox(this, "kvtSuperDept", 20, b1, y, w);
+    // The superior places the department (its code goes in front of the
+    // department's own): Enter past the last box does not come round onto it
+    // while it holds one, where the keys typed next would replace it.
+    MarkEntryName(kvtSuperDept);
     lblSuperDept = P::Caption(this, "lblSuperDept", "", c2, y, 3500);
     y += step;
     P::Caption(this, "lblDeptID", "部门代码", c1, y);

@@ -2,6 +2,7 @@
 #include "common/kit/ask_again.h"
 
 #include "common/kit/control_geometry.h"
+#include "common/kit/enter_stops.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/window_registry.h"
@@ -117,6 +118,9 @@ frmHSalaryReport::frmHSalaryReport(QWidget* parent) : WorkWindow(parent) {
             RunReport(vsFGReport->Row());
         }
     });
+    // Enter on a report runs it: the list is a stop of Enter though it takes
+    // no typed text.
+    MarkActsOnEnter(vsFGReport);
     vsFGReport->SetRow(1);
     vsITTerm->setCurrentIndex(0);
     ShowPageOfRow();

@@ -8,6 +8,7 @@
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
+#include "common/kit/toolbar_host.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
@@ -119,13 +120,13 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
     AmountCells(vsF, [](int col) { return col != 2; });
     // Brackets are typed from the top: a row is entered only when it or the row above has a lower bound.
     // The cell being entered shows grey; past the first empty row the focus
-    // leaves the grid for the kind list. A row holding figures without its
-    // lower bound is entered all the same: the save refuses it and asks for
-    // that bound.
+    // leaves the grid as Enter goes, past the kind list, which only shows, round
+    // to the kind's first box. A row holding figures without its lower bound is
+    // entered all the same: the save refuses it and asks for that bound.
     const auto enterCell = [this] {
         const int r = vsF->Row();
         if (r > 1 && CellsBlank(vsF, r, 4) && CellsBlank(vsF, r - 1, 1)) {
-            vsFTaxType->setFocus();
+            FocusNextField(this);
             return;
         }
         PaintEntryCell(vsF, r, vsF->Col(), 0x808080);
@@ -133,7 +134,7 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
     connect(vsF, &FlexGrid::EnterCell, this, enterCell);
     connect(vsF, &FlexGrid::GotFocus, this, enterCell);
     // Enter and Tab go along the brackets cell by cell; past the first empty
-    // row the cell's entering sends the keyboard on to the kind list.
+    // row the cell's entering sends the keyboard on out of the grid.
     MoveAlongKeyCells(this, vsF, [this](int row, int) { return editing_ && row >= 1; });
     const auto leaveCell = [this] { RestoreEntryCell(vsF, vsF->Row(), vsF->Col()); };
     connect(vsF, &FlexGrid::LeaveCell, this, leaveCell);

@@ -3,6 +3,7 @@
 #include "common/kit/page_focus.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_style.h"
 #include "common/kit/picture_box.h"
@@ -240,6 +241,10 @@ void frmGPageSetting::BuildControls() {
     connect(kvtPaper, &kvText::BtnClick, this, &frmGPageSetting::PickPaper);
     connect(kvtPaper, &kvText::LostFocus, this,
             [this] { FraOtherOption->setEnabled(ControlTag(kvtPaper) == QStringLiteral("256")); });
+    // The widths and the texts' places take keys, the names never: whichever
+    // cell is current, Enter stops on the grids while editing.
+    for (FlexGrid* g : {vsF1, vsF2})
+        NoteKeyCells(g, [this](int row, int col) { return editing_ && row >= 1 && col != 0; });
     connect(vsF1, &FlexGrid::RowColChange, this, &frmGPageSetting::ColumnsCellChange);
     connect(vsF1, &FlexGrid::Click, this, &frmGPageSetting::ColumnsCellChange);
     connect(vsF1, &FlexGrid::GotFocus, this, &frmGPageSetting::ColumnsCellChange);

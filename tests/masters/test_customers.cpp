@@ -353,7 +353,6 @@ void CustomersTest::keyboardOnlyEntryFillsEveryField() {
         {"kvtSaleman", "E01"},
         {"kvtCustType", ""},
         {"txtCustName", "华联商厦"},
-        {"chkStatus", ""},
         {"txtTaxNo", "310101"},
         {"txtBank", "工商银行"},
         {"txtBankNo", "6222001"},

@@ -204,9 +204,9 @@ void SuppliersTest::activeFlagKeysAndOrderPage() {
     script.Verify();
 }
 
-// A new supplier entered by the keyboard alone: Enter after every value, from
-// the active flag on into the first page past its tabs, and Ctrl+S; every
-// value is stored in its own column.
+// A new supplier entered by the keyboard alone: Enter after every value, past
+// the active flag (which takes no typed text) on into the first page past its
+// tabs, and Ctrl+S; every value is stored in its own column.
 void SuppliersTest::keyboardOnlyEntryFillsEveryField() {
     TestBook book;
     UiScript script;
@@ -215,11 +215,24 @@ void SuppliersTest::keyboardOnlyEntryFillsEveryField() {
     frmPSupplier* card = OpenCard();
     drive::Focus(card->kvtVendor[0]);
     const QList<QPair<QString, QString>> entry = {
-        {"kvtVendor_0", "S07"},      {"txtVendorName", "宏达电子"}, {"kvtMan", "张三"},      {"kvtDate_0", ""},
-        {"chkActive", ""},           {"kvtVendor_1", ""},           {"kvtCity", ""},         {"txtPost", "310000"},
-        {"txtAddress", "文一路1号"}, {"txtContact", "赵六"},        {"txtPosition", "经理"}, {"txtPhone", "0571-123"},
-        {"txtFax", "0571-456"},      {"txtHandSet", "13800001111"}, {"txtEmail", "z@hd.cn"}, {"txtTaxNo", "330100"},
-        {"txtBank", "建设银行"},     {"txtBankNo", "6227001"},      {"txtBeginBal", "300"},
+        {"kvtVendor_0", "S07"},
+        {"txtVendorName", "宏达电子"},
+        {"kvtMan", "张三"},
+        {"kvtDate_0", ""},
+        {"kvtVendor_1", ""},
+        {"kvtCity", ""},
+        {"txtPost", "310000"},
+        {"txtAddress", "文一路1号"},
+        {"txtContact", "赵六"},
+        {"txtPosition", "经理"},
+        {"txtPhone", "0571-123"},
+        {"txtFax", "0571-456"},
+        {"txtHandSet", "13800001111"},
+        {"txtEmail", "z@hd.cn"},
+        {"txtTaxNo", "330100"},
+        {"txtBank", "建设银行"},
+        {"txtBankNo", "6227001"},
+        {"txtBeginBal", "300"},
     };
     for (const auto& [field, typed] : entry) {
         QCOMPARE(drive::FocusName(card), field);

@@ -167,9 +167,10 @@ private slots:
         g->Select(1, 2);
         QCOMPARE(g->Cell(flexcpBackColor, 1, 1).value<QColor>(), QColor(0xF0, 0xF0, 0xF0));
         QCOMPARE(g->Cell(flexcpForeColor, 1, 1).value<QColor>(), QColor(Qt::black));
-        // Below the first empty row the focus goes to the kind list.
+        // Below the first empty row the focus leaves the grid, past the kind
+        // list (which only shows) round to the kind's name.
         g->Select(3, 0);
-        QVERIFY(w->vsFTaxType->hasFocus());
+        QCOMPARE(drive::FocusName(w), QStringLiteral("txtTaxName"));
         w->close();
         QVERIFY(script.Verify());
     }

@@ -203,11 +203,11 @@ private slots:
                          {S("txtMargin_4"), {}},
                          {S("txtMargin_5"), {}},
                          // The printer and the paper are picked by their buttons, the
-                         // orientation chosen by its options: Enter passes them by.
+                         // orientation chosen by its options, the texts' choice ticked:
+                         // Enter passes them by.
                          {S("TxtRowHeight"), S("1")},
                          {S("vsF1"), {}},
                          {S("vsF2"), {}},
-                         {S("Chk2"), {}},
                          {S("txtPageBodyRows"), S("20")}});
             QCOMPARE(drive::FocusName(w), QStringLiteral("txtMargin_1"));
             script.ExpectMessage(QStringLiteral("保存完毕！"));

@@ -49,11 +49,12 @@ private slots:
         RegisterPrintSetupWindows();
     }
 
-    // By keys alone, after 修改 by its key: Enter goes from the title and
-    // the description through the three font buttons (Space presses one,
-    // its dialog answered) and the three options (the page header cleared
-    // by Space), round to the title again; Ctrl+S saves what was typed and
-    // chosen.
+    // By keys alone, after 修改 by its key: Enter goes from the title to the
+    // description and, past the three font buttons and the three check
+    // boxes (which take no typed text), round to the title again; Tab goes
+    // through them all (Space presses a button, its dialog answered, and
+    // ticks a box: the page header cleared), and Enter from the last round
+    // to the title; Ctrl+S saves what was typed and chosen.
     void walkedByKeysAlone() {
         TestBook book;
         book.LoginAs();
@@ -65,16 +66,25 @@ private slots:
             return [chosen](UiScript& ui) { ui.ExpectFont(chosen); };
         };
         OpenFromPreview(script, QStringLiteral("Scust"), 1, grid, kFont, kWindow, [&](QWidget* w) {
-            EditByEnter(
-                script, w,
-                {{QStringLiteral("TxtReportName"), QStringLiteral("客户表")},
-                 {QStringLiteral("TxtDescription"), QStringLiteral("walk")},
-                 {QStringLiteral("kvBName"), QStringLiteral(" "), font({QStringLiteral("黑体"), 16, true, false})},
-                 {QStringLiteral("kvBHead"), {}},
-                 {QStringLiteral("kvBBody"), QStringLiteral(" "), font({QStringLiteral("楷体"), 9, false, true})},
-                 {QStringLiteral("chkHeader"), QStringLiteral(" ")},
-                 {QStringLiteral("chkFooter"), {}},
-                 {QStringLiteral("chk1"), {}}});
+            EditByEnter(script, w,
+                        {{QStringLiteral("TxtReportName"), QStringLiteral("客户表")},
+                         {QStringLiteral("TxtDescription"), QStringLiteral("walk")}});
+            QCOMPARE(drive::FocusName(w), QStringLiteral("TxtReportName"));
+            const QVector<KeyStop> byTab = {
+                {QStringLiteral("TxtDescription"), {}},
+                {QStringLiteral("kvBName"), QStringLiteral(" "), font({QStringLiteral("黑体"), 16, true, false})},
+                {QStringLiteral("kvBHead"), {}},
+                {QStringLiteral("kvBBody"), QStringLiteral(" "), font({QStringLiteral("楷体"), 9, false, true})},
+                {QStringLiteral("chkHeader"), QStringLiteral(" ")},
+                {QStringLiteral("chkFooter"), {}},
+                {QStringLiteral("chk1"), {}}};
+            for (const KeyStop& stop : byTab) {
+                drive::Hit(w, Qt::Key_Tab);
+                QCOMPARE(drive::FocusName(w), stop.at);
+                if (stop.expect) stop.expect(script);
+                drive::TypeKeys(stop.typed);
+            }
+            drive::Hit(w, Qt::Key_Return);
             QCOMPARE(drive::FocusName(w), QStringLiteral("TxtReportName"));
             script.ExpectMessage(QStringLiteral("保存完毕,退出吗?"), ui::vbYes);
             drive::Hit(w, Qt::Key_S, Qt::ControlModifier);

@@ -212,9 +212,8 @@ private slots:
         Press(QStringLiteral("调整"));
         const QJsonObject opened = ClearModals(desk_.Settled(), QStringLiteral("调整"));
         QVERIFY2(Front(opened)[u"cls"].toString() == u"frmAccStockAdjust", "调整 did not open the adjustment");
+        // The number's Enter passes the direction and the voucher box, which take no typed text.
         Field(QStringLiteral("kvtOrderID"), QString());
-        Field(QStringLiteral("OptIn"), QString());
-        Field(QStringLiteral("ChkVoucher"), QString());
         Field(QStringLiteral("kvTAccDebit"), QStringLiteral("1243"));
         Field(QStringLiteral("kvTAccCredit"), QStringLiteral("1911"));
         const QJsonObject before = desk_.Settled();
@@ -329,8 +328,8 @@ private slots:
         Field(QStringLiteral("kvtVendor_0"), QStringLiteral("S91"));
         Field(QStringLiteral("txtVendorName"), QStringLiteral("kbdsupplier"));
         Field(QStringLiteral("kvtMan"), QStringLiteral("002"));
+        // Enter passes 状态, which takes no typed text.
         Field(QStringLiteral("kvtDate_0"), QStringLiteral("2026-12-01"));
-        Field(QStringLiteral("chkActive"), QString());
         Field(QStringLiteral("kvtVendor_1"), QString());
         Field(QStringLiteral("kvtCity"), QString());
         for (const char* box : {"txtPost", "txtAddress", "txtContact", "txtPosition", "txtPhone", "txtFax",

@@ -182,8 +182,8 @@ private slots:
 
     // The customer card entered by Enter alone: code, a sales representative
     // that is not on file (the list of the staff opens on its first row, and
-    // Enter takes it, 001), the type as proposed, the name, the active box, then page 0 from the tax number to
-    // the revenue account; Ctrl+S. Every value must be in its own column.
+    // Enter takes it, 001), the type as proposed, the name, then (past the active box, which takes no typed
+    // text) page 0 from the tax number to the revenue account; Ctrl+S. Every value must be in its own column.
     void customerCardByKeys() {
         QVERIFY(Ready());
         QVERIFY2(!OpenByTree(QStringLiteral("frmSCustomer")).isEmpty(), "the customer card did not open");
@@ -192,7 +192,6 @@ private slots:
         PickByKeys(QStringLiteral("a representative not on file"));
         Field(QStringLiteral("kvtCustType"), QString());
         Field(QStringLiteral("txtCustName"), QStringLiteral("KbdCust"));
-        Field(QStringLiteral("chkStatus"), QString());
         Field(QStringLiteral("txtTaxNo"), QStringLiteral("310115"));
         Field(QStringLiteral("txtBank"), QStringLiteral("ICBC"));
         Field(QStringLiteral("txtBankNo"), QStringLiteral("6222001"));

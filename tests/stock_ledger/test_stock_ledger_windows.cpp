@@ -488,8 +488,9 @@ private slots:
         QVERIFY(ui.Verify());
     }
 
-    // By keys alone: Enter from the number to the direction, the voucher
-    // option and the two accounts, into the grid on the first line's code,
+    // By keys alone: Enter from the number, past the direction and the
+    // voucher option (which take no typed text), to the two accounts, into
+    // the grid on the first line's code,
     // then along the cells that take a key (a valued line's code, quantity
     // and cost; a value-only line's code, quantity and amount) to the next
     // line's code, each value in its own cell however fast the keys come;
@@ -506,8 +507,8 @@ private slots:
         frmAccStockAdjust w;
         drive::Show(&w);
         drive::Focus(w.kvtOrderID);
-        const QStringList order = {QStringLiteral("OptIn"), QStringLiteral("ChkVoucher"), QStringLiteral("kvTAccDebit"),
-                                   QStringLiteral("kvTAccCredit"), QStringLiteral("vsFG")};
+        const QStringList order = {QStringLiteral("kvTAccDebit"), QStringLiteral("kvTAccCredit"),
+                                   QStringLiteral("vsFG")};
         for (const QString& next : order) {
             drive::Hit(&w, Qt::Key_Return);
             QCOMPARE(drive::FocusName(&w), next);

@@ -6,6 +6,7 @@
 #include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -14,9 +15,9 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QRadioButton>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -222,6 +223,27 @@ private:
     QStringList lost_;
 };
 
+// An option, a check box or a button: chosen, ticked and pressed by Space,
+// the arrows and the mouse.
+bool IsButton(const QWidget* w) { return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const kvButton*>(w); }
+
+bool ReadOnlyBox(const QWidget* w) {
+    if (auto* box = qobject_cast<const QLineEdit*>(w)) return box->isReadOnly();
+    if (auto* box = qobject_cast<const QPlainTextEdit*>(w)) return box->isReadOnly();
+    if (auto* box = qobject_cast<const QTextEdit*>(w)) return box->isReadOnly();
+    return false;
+}
+
+// A control the kit knows takes no typed text, where Enter does not stop:
+// an option, a check box, a button, a grid whose only cells that take a key
+// are check boxes; and, from a box that takes keys, a list or grid none of
+// whose cells takes a key.
+bool TakesNoText(const QWidget* w, bool fromReadOnly) {
+    if (!w || ActsOnEnter(w)) return false;
+    if (PassedByEnter(w) || (OffersKeyCell(w) && !OffersTextCell(w))) return true;
+    return !fromReadOnly && !OffersKeyCell(w);
+}
+
 // A grid cell reached by Enter takes a key: the grid edits there and the
 // window's check before an edit lets it.
 bool CellTakesKey(FlexGrid* grid) {
@@ -391,6 +413,9 @@ bool RunOnce(const Walk& walk, Typing typing, int rounds) {
         if (!keyboardHeld(walk.firstWord)) return false;
     }
     bool settled = true; // nothing queued: the keyboard is where the last stop left it
+    // Whether the box the last stop's key left only shows its value (the
+    // window browsing): Enter then goes from box to box, a list included.
+    bool leftReadOnly = false;
     int queuedFrom = 0;
     auto deliver = [&](int last) {
         settled = true;
@@ -423,6 +448,8 @@ bool RunOnce(const Walk& walk, Typing typing, int rounds) {
             deliver(i - 1);
             if (Failed()) return false;
         }
+        // Stops queued ahead were not seen: what the last one left is not known.
+        if (!settled) leftReadOnly = true;
         const int expected = ui.Pending();
         if (clicks) {
             if (stop.expect) stop.expect(ui);
@@ -443,23 +470,31 @@ bool RunOnce(const Walk& walk, Typing typing, int rounds) {
                     return fail(QStringLiteral("stop %1: Enter stopped on %2, a cell that takes no key")
                                     .arg(i + 1)
                                     .arg(stop.at));
+                // A check box in a cell takes no typed text: Space ticks it.
+                if (grid && grid->Row() >= grid->FixedRows() && grid->ColDataType(grid->Col()) == flexDTBoolean &&
+                    !ActsOnEnter(grid))
+                    return fail(QStringLiteral("stop %1: Enter stopped on %2, a check-box cell, which takes no text")
+                                    .arg(i + 1)
+                                    .arg(stop.at));
             }
             // The kit's own rule, for every window: Enter never stops on a
-            // control it knows takes no key (one marked so, a grid none of
-            // whose cells takes one).
+            // control that takes no typed text (an option, a check box, a
+            // button, one marked so, a list or grid none of whose cells takes
+            // a key, a grid whose only such cells are check boxes), but where
+            // the window's own Enter acts there (ActsOnEnter).
             QWidget* focus = QApplication::focusWidget();
-            // An option above all, which takes no text: the kit passes it,
-            // unless its window named it a stop of its Enter (StopByEnter).
-            if (byEnter && !stop.noKey && qobject_cast<QRadioButton*>(focus) && PassedByEnter(focus))
-                return fail(QStringLiteral("stop %1: Enter stops on the option %2, which takes no text")
-                                .arg(i + 1)
-                                .arg(stop.at));
-            if (byEnter && !stop.noKey && focus && (PassedByEnter(focus) || !OffersKeyCell(focus)))
-                return fail(QStringLiteral("stop %1: Enter stopped on %2, which takes no key").arg(i + 1).arg(stop.at));
-            // Nor is text ever typed on an option, which takes none: a walk
-            // that does so would hide a figure dropped there.
-            if (qobject_cast<QRadioButton*>(focus) && !stop.typed.trimmed().isEmpty())
-                return fail(QStringLiteral("stop %1: \"%2\" typed on the option %3, which takes no text")
+            const bool fromReadOnly = leftReadOnly;
+            leftReadOnly = ReadOnlyBox(focus);
+            // Where no other control takes text, the keyboard stays where it was.
+            const bool stayed = previous && previous->at == stop.at;
+            if (byEnter && !stop.noKey && !stayed && TakesNoText(focus, fromReadOnly))
+                return fail(
+                    QStringLiteral("stop %1: Enter stopped on %2, which takes no typed text").arg(i + 1).arg(stop.at));
+            // Nor is text ever typed on an option, a check box or a button,
+            // which take none (Space ticks and presses them): a walk that does
+            // so would hide a figure dropped there.
+            if (IsButton(focus) && !stop.typed.trimmed().isEmpty())
+                return fail(QStringLiteral("stop %1: \"%2\" typed on %3, which takes no text")
                                 .arg(i + 1)
                                 .arg(stop.typed, stop.at));
         }

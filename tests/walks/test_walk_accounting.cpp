@@ -344,7 +344,8 @@ Walk OpeningBalances() {
 // 新建账套: every page by keys alone, from the welcome page, where 下一步
 // has the keyboard. Past a page's fields Enter (the wizard's Tab) goes on to
 // 上一步 and 下一步, which Space presses; Enter in 单价精度 and in 确认密码
-// presses it too. The item levels of page 2 lie after 单价精度, whose Enter
+// presses it too. The voucher words' options and check boxes take no typed
+// text: Enter passes them, Tab reaches them and Space ticks. The item levels of page 2 lie after 单价精度, whose Enter
 // turns the page: they are reached by Tab from it. Enter passes 系统管理员,
 // which only shows "system"; a confirmation that differs sends the keyboard
 // back to the password. The book made is the one read.
@@ -401,9 +402,9 @@ Walk NewBookWizard() {
             << At(QStringLiteral("txty"), QStringLiteral("2027")) << At(QStringLiteral("txtm"), QStringLiteral("3"));
     next(w.stops);
     w.stops << // Page 5: the voucher words and rules.
-        Key(QStringLiteral("optOption2"), QString(), Qt::Key_Down) << At(QStringLiteral("optOption3"))
-            << At(QStringLiteral("chkIsMustCheck"), QStringLiteral(" ")) << At(QStringLiteral("chkIsSameMan"))
-            << At(QStringLiteral("chkIsCombine"));
+        Key(QStringLiteral("optOption2"), QString(), Qt::Key_Down)
+            << Key(QStringLiteral("optOption3"), QString(), Qt::Key_Tab)
+            << At(QStringLiteral("chkIsMustCheck"), QStringLiteral(" "));
     next(w.stops);
     w.stops << // Page 6: departments.
         At(QStringLiteral("txtDeptLevel"), QStringLiteral("2"))
@@ -488,9 +489,11 @@ Walk Digest() {
 
 // 结算方式: the code, the name, and the account (a code no last-level account
 // has is said, emptied, and the keyboard stays for another); Enter there passes the
-// list, which takes no typed key, and stays in the account (round on the
-// code, its text selected, the next keys would replace it, and a stored code
-// typed there loads its method over the one typed). Saved by Ctrl+S.
+// list, which takes no typed key, and comes round past the code (its text
+// selected, the next keys would replace it, and a stored code typed there
+// loads its method over the one typed) to the name: the account taken is no
+// box to stay in, where the keys typed next would run on after it. Saved by
+// Ctrl+S.
 Walk PayTerms() {
     Walk w;
     w.menuKey = QStringLiteral("aPayTerms");
@@ -500,7 +503,7 @@ Walk PayTerms() {
         At(QStringLiteral("txtPMName"), QStringLiteral("walk pay")),
         walk::Unknown(QStringLiteral("kvtAccID"), QStringLiteral("1002")),
         At(QStringLiteral("kvtAccID"), QStringLiteral("1002002")),
-        Key(QStringLiteral("kvtAccID"), QString(), 0),
+        Key(QStringLiteral("txtPMName"), QString(), 0),
     };
     w.checks = {{QStringLiteral("select PayMethod||'|'||CashBank from aPayTerms where PayMentID='9'"),
                  QStringLiteral("walk pay|1002002")}};
@@ -560,8 +563,10 @@ Walk ExpenseCategoriesSavedFromRefusedAccount() {
     return w;
 }
 
-// 内部借支: an advance to 003 by Enter through every box, an employee and a
-// department not on file said, emptied and asked for again first; a ceiling below the advance
+// 内部借支: an advance to 003 by Enter through every box (past 生成凭证 and
+// the list, which take no typed text, round to the employee), an employee
+// and a department not on file said, emptied and asked for again first; a
+// ceiling below the advance
 // refused by Ctrl+S ("借款金额不可以超出借款金额的上限"), the keyboard back
 // in the ceiling for another; saved by Ctrl+S.
 Walk EmployeeAdvance() {
@@ -577,8 +582,6 @@ Walk EmployeeAdvance() {
         At(QStringLiteral("TxtMoneyJ"), QStringLiteral("100")),
         At(QStringLiteral("TxtMax"), QStringLiteral("1")),
         At(QStringLiteral("txtNote"), QStringLiteral("walk advance")),
-        At(QStringLiteral("ChkPZ")),
-        At(QStringLiteral("vsF1@1,0")),
         Key(QStringLiteral("kvtEmpID"), QString(), Qt::Key_S, Qt::ControlModifier,
             [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("借款金额不可以超出借款金额的上限")); }),
         Key(QStringLiteral("TxtMax"), QStringLiteral("5000"), 0),
@@ -599,14 +602,15 @@ Walk EmployeeAdvanceSavedFromUnknownDept() {
 }
 
 // 转账设置: 修改, then from the page tabs by Enter into the sales page in the
-// window's own order: the cash
-// sale's word, the sale's switch, its word (past its timing, an option), the cost carry-over's
-// word and accounts, the collection's switch (turned off by Space, so its
-// word is passed by), the return's switch, words and cash account (another
-// bank account typed, a code no account has said, emptied and asked for again
-// first), and the cash sale's switch last; then by the page
-// tabs (Shift+Tab, Right) the purchase page and the expense page (the claim's
-// bank account typed). Saved by Ctrl+S.
+// window's own order, past the switches (check boxes, which take no typed
+// text) and the sale's timing (an option): the cash sale's word, the sale's
+// word, the cost carry-over's word and accounts; the collection's switch
+// reached by Tab and turned off by Space, so its word is passed by; the
+// return's words and cash account (another bank account typed, a code no
+// account has said, emptied and asked for again first), and round to the
+// cash sale's word; then by the page tabs (Shift+Tab, Right) the purchase
+// page and the expense page (the claim's bank account typed). Saved by
+// Ctrl+S.
 Walk PostingRules() {
     Walk w;
     w.menuKey = QStringLiteral("aPostSetup");
@@ -616,52 +620,45 @@ Walk PostingRules() {
     w.stops = {
         At(QStringLiteral("vsTab")),
         At(QStringLiteral("kvTVoucherType11")),
-        At(QStringLiteral("ChkSExec")),
         At(QStringLiteral("kvTVoucherType1")),
         At(QStringLiteral("kvTVoucherType16")),
         At(QStringLiteral("kvtCCost")),
-        At(QStringLiteral("kvtCStock")),
+        Key(QStringLiteral("kvtCStock"), QString(), Qt::Key_Tab),
         At(QStringLiteral("ChkSCollection"), QStringLiteral(" ")),
-        At(QStringLiteral("ChkSReturn")),
         At(QStringLiteral("kvTVoucherType3")),
         At(QStringLiteral("kvTVoucherType4")),
         walk::Unknown(QStringLiteral("kvtSCash"), QStringLiteral("9999")),
         At(QStringLiteral("kvtSCash"), QStringLiteral("1002002")),
-        At(QStringLiteral("ChkCashSale")),
         Key(QStringLiteral("kvTVoucherType11"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
         Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right),
         At(QStringLiteral("vsTab")),
-        At(QStringLiteral("ChkPExec")),
         At(QStringLiteral("kvTVoucherType5")),
         At(QStringLiteral("kvtPStock")),
         At(QStringLiteral("kvTVoucherType17")),
         At(QStringLiteral("kvtPCStock")),
         At(QStringLiteral("kvtPCCost")),
-        At(QStringLiteral("ChkPInburse")),
         At(QStringLiteral("kvTVoucherType6")),
-        At(QStringLiteral("ChkPReturn")),
         At(QStringLiteral("kvTVoucherType7")),
         At(QStringLiteral("kvtPDue")),
         At(QStringLiteral("kvTVoucherType8")),
         At(QStringLiteral("kvtPReturn")),
+        Key(QStringLiteral("kvTVoucherType5"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
+        Key(QStringLiteral("OptPOrder"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
         Key(QStringLiteral("ChkPExec"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
         Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right),
         Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right),
         At(QStringLiteral("vsTab")),
-        At(QStringLiteral("ChkELoan")),
         At(QStringLiteral("kvTVoucherType15")),
         At(QStringLiteral("kvtELoanReceivable")),
         At(QStringLiteral("kvtELoanCashBank")),
-        At(QStringLiteral("ChkIncome")),
         At(QStringLiteral("kvTVoucherType12")),
         At(QStringLiteral("kvtIncCashBank")),
         At(QStringLiteral("kvtIncReceivable")),
         At(QStringLiteral("kvTVoucherType13")),
         At(QStringLiteral("kvtIAExpReceivable")),
-        At(QStringLiteral("ChkExpense")),
         At(QStringLiteral("kvTVoucherType14")),
         At(QStringLiteral("kvtExpCashBank"), QStringLiteral("1002002")),
-        At(QStringLiteral("ChkELoan")),
+        Key(QStringLiteral("kvTVoucherType15"), QString(), 0),
     };
     w.checks = {{QStringLiteral("select group_concat(x,' ') from (select PostID||':'||IsAutoPost||':'||CPLAccID as x "
                                 "from aPostSet where PostID in ('1002','1003') order by PostID)"),
@@ -684,8 +681,8 @@ Walk PostingRulesSavedFromRefusedAccount() {
 
 // 转账设置: 修改, then Enter through every box of the sales and purchase
 // pages, every cell of the stock rules that takes a key, and every box of
-// the expense page (each page's tabs reached by Shift+Tab and turned by
-// Right); saved: every rule reads as before.
+// the expense page, past the switches (each page's tabs reached by
+// Shift+Tab and turned by Right); saved: every rule reads as before.
 Walk PostingRulesUnchanged() {
     Walk w;
     w.menuKey = QStringLiteral("aPostSetup");
@@ -699,32 +696,31 @@ Walk PostingRulesUnchanged() {
         "select group_concat(x,' ') from (select PostID||':'||PostName||':'||IsAutoPost||':'||ifnull(SRVoucher,'-')||"
         "':'||ifnull(SRAccID,'-')||':'||ifnull(CPLVoucher,'-')||':'||ifnull(CPLAccID,'-') as x from aPostSet "
         "order by PostID)")};
-    const auto pageOn = [](const QString& from, int turns) {
-        QVector<Stop> stops{Key(from, QString(), Qt::Key_Backtab, Qt::ShiftModifier)};
+    const auto pageOn = [](const QStringList& from, int turns) {
+        QVector<Stop> stops;
+        for (const QString& back : from) stops.append(Key(back, QString(), Qt::Key_Backtab, Qt::ShiftModifier));
         for (int i = 0; i < turns; ++i) stops.append(Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right));
         stops.append(At(QStringLiteral("vsTab")));
         return stops;
     };
     w.stops = {At(QStringLiteral("vsTab"))};
-    for (const char* at : {"kvTVoucherType11", "ChkSExec", "kvTVoucherType1", "kvTVoucherType16", "kvtCCost",
-                           "kvtCStock", "ChkSCollection", "kvTVoucherType2", "ChkSReturn", "kvTVoucherType3",
-                           "kvTVoucherType4", "kvtSCash", "ChkCashSale"})
+    for (const char* at : {"kvTVoucherType11", "kvTVoucherType1", "kvTVoucherType16", "kvtCCost", "kvtCStock",
+                           "kvTVoucherType2", "kvTVoucherType3", "kvTVoucherType4", "kvtSCash"})
         w.stops.append(At(QLatin1String(at)));
-    w.stops += pageOn(QStringLiteral("kvTVoucherType11"), 1);
-    for (const char* at :
-         {"ChkPExec", "kvTVoucherType5", "kvtPStock", "kvTVoucherType17", "kvtPCStock", "kvtPCCost", "ChkPInburse",
-          "kvTVoucherType6", "ChkPReturn", "kvTVoucherType7", "kvtPDue", "kvTVoucherType8", "kvtPReturn"})
+    w.stops += pageOn({QStringLiteral("kvTVoucherType11")}, 1);
+    for (const char* at : {"kvTVoucherType5", "kvtPStock", "kvTVoucherType17", "kvtPCStock", "kvtPCCost",
+                           "kvTVoucherType6", "kvTVoucherType7", "kvtPDue", "kvTVoucherType8", "kvtPReturn"})
         w.stops.append(At(QLatin1String(at)));
-    w.stops += pageOn(QStringLiteral("ChkPExec"), 1);
+    w.stops += pageOn({QStringLiteral("kvTVoucherType5"), QStringLiteral("OptPOrder"), QStringLiteral("ChkPExec")}, 1);
     // The stock rules: each one's word and two accounts, round to the first.
     for (int row = 1; row <= 7; ++row)
         for (int col : {3, 5, 7}) w.stops.append(At(QStringLiteral("vsF1@%1,%2").arg(row).arg(col)));
-    w.stops += pageOn(QStringLiteral("vsF1@1,3"), 1);
-    for (const char* at : {"ChkELoan", "kvTVoucherType15", "kvtELoanReceivable", "kvtELoanCashBank", "ChkIncome",
-                           "kvTVoucherType12", "kvtIncCashBank", "kvtIncReceivable", "kvTVoucherType13",
-                           "kvtIAExpReceivable", "ChkExpense", "kvTVoucherType14", "kvtExpCashBank"})
+    w.stops += pageOn({QStringLiteral("vsF1@1,3")}, 1);
+    for (const char* at :
+         {"kvTVoucherType15", "kvtELoanReceivable", "kvtELoanCashBank", "kvTVoucherType12", "kvtIncCashBank",
+          "kvtIncReceivable", "kvTVoucherType13", "kvtIAExpReceivable", "kvTVoucherType14", "kvtExpCashBank"})
         w.stops.append(At(QLatin1String(at)));
-    w.stops.append(Key(QStringLiteral("ChkELoan"), QString(), 0));
+    w.stops.append(Key(QStringLiteral("kvTVoucherType15"), QString(), 0));
     w.noKeyAfterSave = QStringLiteral("the rules stay shown, locked, after the save");
     return w;
 }
@@ -830,9 +826,10 @@ void Query(Walk& w) { w.saveWord = QStringLiteral("查询"); }
 
 // The filter of a batch list (凭证登账, 凭证审核): the period, the word (one
 // the book has not is said and emptied, the keyboard staying for another) and a range
-// of numbers by Enter, on past the check box and the list; 查询.
-Walk BatchList(const QString& menuKey, const QString& windowClass, const QString& done, const QString& from,
-               const QString& to, const QString& expected) {
+// of numbers by Enter, on past the check boxes and the list, which take no
+// typed text, round to the period; 查询.
+Walk BatchList(const QString& menuKey, const QString& windowClass, const QString& from, const QString& to,
+               const QString& expected) {
     Walk w;
     w.menuKey = menuKey;
     w.windowClass = windowClass;
@@ -842,9 +839,6 @@ Walk BatchList(const QString& menuKey, const QString& windowClass, const QString
         At(QStringLiteral("kvtAVoucherWord"), QStringLiteral("记")),
         At(QStringLiteral("kvtAVoucherNoUp"), from),
         At(QStringLiteral("kvtAVoucherNoDown"), to),
-        At(done),
-        At(QStringLiteral("vsF1@1,0")),
-        At(QStringLiteral("ChkSelect")),
         At(QStringLiteral("kvtMonth")),
     };
     Query(w);
@@ -854,7 +848,7 @@ Walk BatchList(const QString& menuKey, const QString& windowClass, const QString
 
 // 凭证查询: the period, a range of dates, the state (reached by Tab, which
 // Enter passes, audited chosen by the arrows among the options), on past the
-// check box; 查询.
+// check box and the list, which take no typed text, round to the period; 查询.
 Walk VoucherQuery() {
     Walk w;
     w.menuKey = QStringLiteral("aVoucherQuery");
@@ -868,8 +862,6 @@ Walk VoucherQuery() {
         Key(QStringLiteral("optIsLogout"), QString(), Qt::Key_Right),
         Key(QStringLiteral("optNoCheck"), QString(), Qt::Key_Up),
         At(QStringLiteral("optISCheck")),
-        At(QStringLiteral("ChkFalseVoucher")),
-        At(QStringLiteral("vsF1@1,0")),
         At(QStringLiteral("kvtMonth")),
     };
     Query(w);
@@ -939,8 +931,8 @@ Walk ExpenseQuery() {
 }
 
 // 科目设置: by Enter from the options past the class tabs to the level shown,
-// set to the first level; 查询. The list shows the first class's first-level
-// accounts.
+// set to the first level, where Enter keeps the keyboard (the list takes no
+// typed text); 查询. The list shows the first class's first-level accounts.
 Walk ChartList() {
     Walk w;
     w.menuKey = QStringLiteral("aAccSetup");
@@ -948,7 +940,7 @@ Walk ChartList() {
     w.stops = {
         At(QStringLiteral("OptAll")),
         At(QStringLiteral("txtCount"), QStringLiteral("1")),
-        At(QStringLiteral("vsF1@1,0")),
+        Key(QStringLiteral("txtCount"), QString(), 0),
     };
     Query(w);
     w.shown = {{QStringLiteral("vsF1"), 0,
@@ -1060,13 +1052,13 @@ Walk PastVoucher() {
 }
 
 Walk PostingList() {
-    return BatchList(QStringLiteral("aVoucherPost"), QStringLiteral("frmAVoucherPost"), QStringLiteral("chkUnchecked"),
-                     QStringLiteral("40"), QStringLiteral("42"), QStringLiteral("记_40 记_41 记_42"));
+    return BatchList(QStringLiteral("aVoucherPost"), QStringLiteral("frmAVoucherPost"), QStringLiteral("40"),
+                     QStringLiteral("42"), QStringLiteral("记_40 记_41 记_42"));
 }
 
 Walk AuditList() {
-    return BatchList(QStringLiteral("aVoucherCheck"), QStringLiteral("frmAVoucherCheck"), QStringLiteral("chkChecked"),
-                     QStringLiteral("70"), QStringLiteral("72"), QStringLiteral("记_70 记_71 记_72"));
+    return BatchList(QStringLiteral("aVoucherCheck"), QStringLiteral("frmAVoucherCheck"), QStringLiteral("70"),
+                     QStringLiteral("72"), QStringLiteral("记_70 记_71 记_72"));
 }
 
 // Walks of a stored record after 修改 by Enter alone, saved: the record
@@ -1123,7 +1115,7 @@ Stop ChangeFromLockedList(const QString& at) {
 // locked boxes to the list; 修改 there, answered, puts the keyboard in the
 // name, the first box where the change is typed (the code it keeps would
 // load another method); Enter through the name and the account (shown by its
-// name), where it stays, past the list; saved.
+// name), past the list and the code round to the name; saved.
 Walk PayTermUnchanged() {
     Walk w;
     w.menuKey = QStringLiteral("aPayTerms");
@@ -1135,7 +1127,7 @@ Walk PayTermUnchanged() {
         ChangeFromLockedList(QStringLiteral("vsFG@1,0")),
         At(QStringLiteral("txtPMName")),
         At(QStringLiteral("kvtAccID")),
-        Key(QStringLiteral("kvtAccID"), QString(), 0),
+        Key(QStringLiteral("txtPMName"), QString(), 0),
     };
     return w;
 }

@@ -297,8 +297,6 @@ Walk StockAdjustment() {
     };
     w.stops = {
         {QStringLiteral("kvtOrderID")},
-        {QStringLiteral("OptIn")},
-        {QStringLiteral("ChkVoucher")},
         Picked(QStringLiteral("kvTAccDebit"), QStringLiteral("1243")),
         {QStringLiteral("kvTAccCredit"), QStringLiteral("1911")},
         walk::Unknown(QStringLiteral("vsFG@1,0"), QStringLiteral("9999")),
@@ -344,8 +342,6 @@ Walk StockAdjustmentSavedFromARefusedCell() {
     Walk w = StockAdjustment();
     w.stops = {
         {QStringLiteral("kvtOrderID")},
-        {QStringLiteral("OptIn")},
-        {QStringLiteral("ChkVoucher")},
         Picked(QStringLiteral("kvTAccDebit"), QStringLiteral("1243")),
         {QStringLiteral("kvTAccCredit"), QStringLiteral("1911")},
         {QStringLiteral("vsFG@1,0"), QStringLiteral("0101001")},
@@ -375,7 +371,7 @@ Walk StockAdjustmentSavedFromARefusedCell() {
 
 Walk StockAdjustmentSavedAfterARefusedSave() {
     Walk w = StockAdjustmentSavedFromARefusedCell();
-    w.stops.resize(8);
+    w.stops.resize(6);
     w.saved = {};
     Stop refusedSave{QStringLiteral("vsFG@2,3"), QString(), Qt::Key_S, Qt::ControlModifier, [](UiScript& ui) {
                          ui.ExpectMessage(QStringLiteral("必需的资料填写不全，请注意必须填写所有必需的数据。"));
@@ -389,7 +385,7 @@ Walk StockAdjustmentSavedAfterARefusedSave() {
 // 财务库存初始化, opened by 初始化 in 财务库存 while the opening is not
 // confirmed, unlocked by 修改: the options (one category chosen by an arrow
 // key and typed), then the grid on its first item's quantity; quantity and
-// cost, and out of the grid after the last item. The item is one the
+// cost, where Enter after the last item keeps the keyboard. The item is one the
 // company holds that the ledger's opening lacks (its account's opening
 // already entered), so the books agree once it is entered.
 Walk StockLedgerOpening() {
@@ -419,20 +415,19 @@ Walk StockLedgerOpening() {
     w.stops = {
         {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
         {QStringLiteral("OptCat")},
+        // The grid loaded is shown locked until 修改 (Ctrl+M): Enter passes it, which takes no key yet, and the
+        // keyboard stays in the category; from there Enter goes on into the grid, to the first item's quantity.
         {QStringLiteral("kvtItem"), QStringLiteral("04")},
-        // The grid loaded is shown locked until 修改 (Ctrl+M), so Enter stops where no key is taken yet; the cell
-        // with the keyboard then takes the figure.
-        [] {
-            Stop stop = walk::Key(QStringLiteral("vsFG@1,3"), QString(), Qt::Key_M, Qt::ControlModifier,
-                                  [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); });
-            stop.noKey = true;
-            return stop;
-        }(),
+        walk::Key(QStringLiteral("kvtItem"), QString(), Qt::Key_M, Qt::ControlModifier,
+                  [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        {QStringLiteral("kvtItem")},
         {QStringLiteral("vsFG@1,3"), QStringLiteral("5")},
         {QStringLiteral("vsFG@1,4"), QStringLiteral("1000")},
-        {QStringLiteral("OptAll"), QString(), 0},
+        // Past the last item the keyboard stays on its cost: the options take no typed text.
+        {QStringLiteral("vsFG@1,4"), QString(), 0},
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("是否确定财务库存初始化完毕?"), ui::vbYes); };
+    w.noKeyAfterSave = QStringLiteral("the opening saved and confirmed stays shown, locked, the keyboard where it was");
     w.checks = {
         {QStringLiteral("select BeginQty||':'||iCost||':'||BeginTotal||':'||CurrentQty||':'||CurrentTotal from "
                         "aAccItems where ItemID='049901' and iYear=2026 and iPeriod=12"),
@@ -442,10 +437,11 @@ Walk StockLedgerOpening() {
     return w;
 }
 
-// 财务库存初始化 by item, unlocked by 修改 on the option: the first line's
-// code, quantity and cost; the same item typed again on the next line is
-// refused and another one (with nothing to open yet) typed at once; out of
-// the grid at once by Enter on the empty line after them.
+// 财务库存初始化 by item, unlocked by 修改 on the option, which takes the
+// keyboard to the grid: the first line's code, quantity and cost; the same
+// item typed again on the next line is refused and another one (with nothing
+// to open yet) typed at once; Enter on the empty line after them keeps the
+// keyboard there, where the next code typed begins a line.
 Walk StockLedgerOpeningByItem() {
     Walk w = StockLedgerOpening();
     const auto opening = w.fixture;
@@ -467,7 +463,7 @@ Walk StockLedgerOpeningByItem() {
         {QStringLiteral("vsFG@2,3")},
         {QStringLiteral("vsFG@2,4")},
         {QStringLiteral("vsFG@3,0")},
-        {QStringLiteral("OptAll"), QString(), 0},
+        {QStringLiteral("vsFG@3,0"), QString(), 0},
     };
     w.checks = {
         {QStringLiteral("select group_concat(ItemID||':'||BeginQty||':'||BeginTotal,' ') from (select * from "
@@ -490,7 +486,6 @@ Walk StockLedgerOpeningUnchanged() {
     w.stops = {
         walk::Key(QStringLiteral("OptAll"), QString(), Qt::Key_M, Qt::ControlModifier,
                   [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
-        {QStringLiteral("OptAll")},
         {QStringLiteral("vsFG@1,3")},
         {QStringLiteral("vsFG@1,4")},
         {QStringLiteral("vsFG@2,3")},
@@ -513,13 +508,12 @@ Walk StockLedgerOpeningUnchanged() {
 // 财务库存初始化 unlocked by 修改, Enter through the first quantity on to the
 // cost, whose editor opens; saved there and not confirmed: the grid locked
 // again has no editor left open, a figure typed there changes nothing, and
-// Enter goes on to 全部.
+// Enter keeps the keyboard on it, past the options, which take no typed text.
 Walk StockLedgerOpeningLockedAfterSave() {
     Walk w = StockLedgerOpeningUnchanged();
     w.stops = {
         walk::Key(QStringLiteral("OptAll"), QString(), Qt::Key_M, Qt::ControlModifier,
                   [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
-        {QStringLiteral("OptAll")},
         {QStringLiteral("vsFG@1,3")},
         {QStringLiteral("vsFG@1,4"), QString(), 0},
     };
@@ -535,7 +529,7 @@ Walk StockLedgerOpeningLockedAfterSave() {
         QVERIFY(!grid->IsEditing());
         QCOMPARE(grid->TextMatrix(1, 4), cost);
         drive::Hit(window, Qt::Key_Return);
-        QCOMPARE(drive::FocusName(window), QStringLiteral("OptAll"));
+        QCOMPARE(drive::FocusName(window), QStringLiteral("vsFG"));
     };
     return w;
 }
@@ -662,8 +656,8 @@ Walk ItemCard() {
         Picked(QStringLiteral("kvtkind"), QStringLiteral("0103")),
         // A stock-in type that does not exist is emptied, said and typed again where it was.
         walk::Unknown(QStringLiteral("kvtSKind"), QStringLiteral("99")),
+        // Enter passes 活动, which takes no typed text: the unit typed lands in its box.
         {QStringLiteral("kvtSKind"), QStringLiteral("8")},
-        {QStringLiteral("chkActive")},
         {QStringLiteral("txtUnit"), QStringLiteral("个")},
         walk::Unknown(QStringLiteral("kvtSman"), QStringLiteral("S99")),
         {QStringLiteral("kvtSman"), QStringLiteral("S001")},
@@ -766,9 +760,10 @@ Walk ItemCategoryModified() {
     return w;
 }
 
-// 仓库设置: every box of a new warehouse and both check boxes, on to the
-// list, where Enter stays: round on the code, its text selected, the next
-// keys would replace it and a stored code would load its warehouse.
+// 仓库设置: every box of a new warehouse, Enter past the check boxes and the
+// list (which take no typed text) from the memo, where it stays: round on the
+// code, its text selected, the next keys would replace it and a stored code
+// would load its warehouse. The letter typed after it goes on in the memo.
 Walk Warehouse() {
     Walk w;
     w.menuKey = QStringLiteral("iWarehouse");
@@ -782,22 +777,20 @@ Walk Warehouse() {
         walk::Unknown(QStringLiteral("kvtPrincipal"), QStringLiteral("99")),
         PickedFirst(QStringLiteral("kvtPrincipal")),
         {QStringLiteral("txtMemo"), QStringLiteral("walk")},
-        {QStringLiteral("chkDefault")},
-        {QStringLiteral("chkUseFlag")},
-        {QStringLiteral("vsFWare@1,0")},
-        {QStringLiteral("vsFWare@1,0"), QString(), 0},
+        {QStringLiteral("txtMemo"), QStringLiteral("x"), 0},
     };
     w.checks = {
         {QStringLiteral("select WareHouseID||'|'||WHName||'|'||WhAddress||'|'||WhPhone||'|'||WhPersonID||'|'||WhMemo||"
                         "'|'||WHUseFlag||'|'||MainWH from iWareHouse where WareHouseID='03'"),
-         QStringLiteral("03|第三仓库|北京|010-1|001|walk|1|0")},
+         QStringLiteral("03|第三仓库|北京|010-1|001|walkx|1|0")},
     };
     return w;
 }
 
 // 仓库设置: a stored warehouse picked by its code, unlocked by 修改, which
 // takes the keyboard from the code it locks to the name, and walked by Enter
-// alone from there, then saved: every column as it was.
+// alone from there, past the check boxes and the list round to the name, then
+// saved: every column as it was.
 Walk WarehouseModified() {
     Walk w;
     w.menuKey = QStringLiteral("iWarehouse");
@@ -810,8 +803,7 @@ Walk WarehouseModified() {
         {QStringLiteral("txtTelephone")},
         {QStringLiteral("kvtPrincipal")},
         {QStringLiteral("txtMemo")},
-        {QStringLiteral("chkDefault")},
-        {QStringLiteral("chkUseFlag"), QString(), 0},
+        {QStringLiteral("txtWareHouseName"), QString(), 0},
     };
     w.unchanged = {
         WholeRecord(QStringLiteral("iWareHouse"),
@@ -821,8 +813,8 @@ Walk WarehouseModified() {
 }
 
 // 入库明细's filter: the date range typed, the content reached by Tab and
-// chosen by an arrow key, the warehouse typed; 查询 lists the stock-in slips of that
-// warehouse in the range.
+// chosen by an arrow key, the warehouse typed, Enter past the list round to
+// the first date; 查询 lists the stock-in slips of that warehouse in the range.
 Walk StockInList() {
     Walk w;
     w.menuKey = QStringLiteral("iInList");
@@ -834,7 +826,7 @@ Walk StockInList() {
         {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
         {QStringLiteral("optStore")},
         Picked(QStringLiteral("kvtItem_1"), QStringLiteral("02")),
-        {QStringLiteral("vsorder@1,0"), QString(), 0},
+        {QStringLiteral("kvtItem_2"), QString(), 0},
     };
     w.saveWord = QStringLiteral("查询");
     w.shown = {
@@ -856,25 +848,25 @@ Walk StockOutList() {
         {QStringLiteral("optStore"), QString(), Qt::Key_Right},
         {QStringLiteral("optKind")},
         {QStringLiteral("kvtType"), QStringLiteral("3")},
-        {QStringLiteral("vsFlgList@1,0"), QString(), 0},
+        {QStringLiteral("kvtDateFr"), QString(), 0},
     };
     w.saveWord = QStringLiteral("查询");
     w.shown = {{QStringLiteral("vsFlgList"), 0, QStringLiteral("CR20261208001 CR20261208002")}};
     return w;
 }
 
-// 盘点明细 (盘点处理汇总表): the dates, 全部仓库 unticked by Space, one
-// warehouse typed.
+// 盘点明细 (盘点处理汇总表): the dates, 全部仓库 reached by Tab and unticked
+// by Space, one warehouse typed, Enter past the list round to the first date.
 Walk CountList() {
     Walk w;
     w.menuKey = QStringLiteral("iCheckList");
     w.windowClass = QStringLiteral("frmICheckList");
     w.stops = {
         {QStringLiteral("kvtDate_0"), QStringLiteral("2026-03-01")},
-        {QStringLiteral("kvtDate_1"), QStringLiteral("2026-03-31")},
+        {QStringLiteral("kvtDate_1"), QStringLiteral("2026-03-31"), Qt::Key_Tab},
         {QStringLiteral("chkAll"), QStringLiteral(" ")},
         {QStringLiteral("kvthouse"), QStringLiteral("01")},
-        {QStringLiteral("vsquery@1,0"), QString(), 0},
+        {QStringLiteral("kvtDate_0"), QString(), 0},
     };
     w.saveWord = QStringLiteral("查询");
     w.shown = {{QStringLiteral("vsquery"), 1, QStringLiteral("0202002 03002")}};
@@ -891,15 +883,17 @@ Walk ItemList() {
         {QStringLiteral("OptCat")},
         // A category not on file: emptied, said and asked again.
         walk::Unknown(QStringLiteral("wtItem"), QStringLiteral("99")),
+        // Enter past the list, which takes no typed text, keeps the keyboard.
         Picked(QStringLiteral("wtItem"), QStringLiteral("0103")),
-        {QStringLiteral("vs1@1,1"), QString(), 0},
+        {QStringLiteral("wtItem"), QString(), 0},
     };
     w.saveWord = QStringLiteral("查询");
     w.shown = {{QStringLiteral("vs1"), 1, QStringLiteral("0103001 0103002")}};
     return w;
 }
 
-// 财务库存's filter: the period, one item by its code.
+// 财务库存's filter: the period, one item by its code, Enter past the list round
+// to the period.
 Walk StockLedger() {
     Walk w;
     w.menuKey = QStringLiteral("aAccStock");
@@ -910,7 +904,7 @@ Walk StockLedger() {
         {QStringLiteral("OptCat"), QString(), Qt::Key_Right},
         {QStringLiteral("optItem")},
         {QStringLiteral("kvtItem"), QStringLiteral("0101001")},
-        {QStringLiteral("vsFG@1,0"), QString(), 0},
+        {QStringLiteral("kvTPeriod"), QString(), 0},
     };
     w.saveWord = QStringLiteral("查询");
     w.shown = {{QStringLiteral("vsFG"), 0, QStringLiteral("0101001")}};

@@ -35,8 +35,9 @@ void Query(Walk& w) {
 // keyboard staying on the name, and a key typed there is refused; 新增 by its
 // key, then a new bank account: its name, the kind by an arrow key, an
 // account code of the other kind said and emptied where it was typed, the account
-// picked, the bank's name and number and the opening amount, on to the list.
-// Saved by Ctrl+S.
+// picked, the bank's name and number and the opening amount, where Enter,
+// past the list, keeps the keyboard (never round onto the name, whose text
+// the next keys would replace). Saved by Ctrl+S.
 Walk CashBankCard() {
     Walk w;
     w.menuKey = QStringLiteral("aCashBank");
@@ -56,7 +57,7 @@ Walk CashBankCard() {
         At(QStringLiteral("txtBankName"), QStringLiteral("农业银行北京分行")),
         At(QStringLiteral("txtBankAccounts"), QStringLiteral("6228001")),
         At(QStringLiteral("txtBeginBal"), QStringLiteral("5000.5")),
-        Key(QStringLiteral("vsFG@1,0"), QString(), 0),
+        Key(QStringLiteral("txtBeginBal"), QString(), 0),
     };
     w.checks = {
         {QStringLiteral("select CBName||'|'||IsCash||'|'||AccID||'|'||BankName||'|'||BankAccounts||'|'||BeginBal||'|'||"
@@ -78,7 +79,8 @@ Walk CashBankCardSavedFromRefusedAccount() {
 }
 
 // 现金银行设置: an account opened this period, typed into the name, shows
-// locked; 修改 by Ctrl+M, then Enter through every box to the list; saved.
+// locked; 修改 by Ctrl+M, then Enter through every box to the last, where it
+// stays past the list; saved.
 Walk CashBankCardUnchanged() {
     Walk w;
     w.menuKey = QStringLiteral("aCashBank");
@@ -100,7 +102,7 @@ Walk CashBankCardUnchanged() {
         At(QStringLiteral("txtBankName")),
         At(QStringLiteral("txtBankAccounts")),
         At(QStringLiteral("txtBeginBal")),
-        Key(QStringLiteral("vsFG@1,0"), QString(), 0),
+        Key(QStringLiteral("txtBeginBal"), QString(), 0),
     };
     return w;
 }
@@ -197,8 +199,9 @@ Walk BankJournal() {
         Key(QStringLiteral("kvtDateTo"), QStringLiteral("2026-11-30"), Qt::Key_Tab),
         Key(QStringLiteral("OptAll"), QString(), Qt::Key_Right),
         At(QStringLiteral("OptOnly")),
+        // Past the list, which takes no typed text, round to the first date.
         At(QStringLiteral("kvtCBName"), QStringLiteral("现金")),
-        Key(QStringLiteral("vsFG@1,0"), QString(), 0),
+        Key(QStringLiteral("kvtDateFr"), QString(), 0),
     };
     Query(w);
     // The cash box's audited movements of October and November, each month
@@ -226,7 +229,9 @@ Walk MonthEnd() {
     return w;
 }
 
-// 总分类账: year, the period range, the level, the option, the account range.
+// 总分类账: year, the period range, the level, the option (reached by Tab and
+// ticked by Space: Enter passes it), the account range; past the list round
+// to the year.
 Walk GeneralLedger() {
     Walk w;
     w.menuKey = QStringLiteral("aGL");
@@ -235,11 +240,11 @@ Walk GeneralLedger() {
         At(QStringLiteral("txtYear"), QStringLiteral("2026")),
         At(QStringLiteral("kvtFromPeriod"), QStringLiteral("11")),
         At(QStringLiteral("kvtToPeriod"), QStringLiteral("12")),
-        At(QStringLiteral("txtCount"), QStringLiteral("1")),
+        Key(QStringLiteral("txtCount"), QStringLiteral("1"), Qt::Key_Tab),
         At(QStringLiteral("ChkNotBuy"), QStringLiteral(" ")),
         At(QStringLiteral("kvtFromAccID"), QStringLiteral("1001")),
         At(QStringLiteral("kvtToAccID"), QStringLiteral("1002")),
-        Key(QStringLiteral("vsFGBookGL@1,0"), QString(), 0),
+        Key(QStringLiteral("txtYear"), QString(), 0),
     };
     Query(w);
     // Cash and bank, each with its opening row and November's and December's rows.
@@ -247,7 +252,8 @@ Walk GeneralLedger() {
     return w;
 }
 
-// 分类明细账: year, the period range, the option, the account.
+// 分类明细账: year, the period range, the option (reached by Tab), the
+// account; past the list round to the year.
 Walk DetailLedger() {
     Walk w;
     w.menuKey = QStringLiteral("aGSL");
@@ -255,10 +261,10 @@ Walk DetailLedger() {
     w.stops = {
         At(QStringLiteral("txtYear"), QStringLiteral("2026")),
         At(QStringLiteral("kvtFromPeriod"), QStringLiteral("12")),
-        At(QStringLiteral("kvtToPeriod"), QStringLiteral("12")),
+        Key(QStringLiteral("kvtToPeriod"), QStringLiteral("12"), Qt::Key_Tab),
         At(QStringLiteral("ChkNotPost"), QStringLiteral(" ")),
         Picked(QStringLiteral("kvtAccID"), QStringLiteral("1002001")),
-        Key(QStringLiteral("vsF1@1,0"), QString(), 0),
+        Key(QStringLiteral("txtYear"), QString(), 0),
     };
     Query(w);
     // The bank account's vouchers of December, audited ones not yet posted
@@ -269,18 +275,19 @@ Walk DetailLedger() {
     return w;
 }
 
-// 日记账: the period range, both options, the account by its code.
+// 日记账: the period range, both options (reached by Tab: Enter passes
+// them), the account by its code; past the list round to the first period.
 Walk Journal() {
     Walk w;
     w.menuKey = QStringLiteral("aJournal");
     w.windowClass = QStringLiteral("frmAJournal");
     w.stops = {
         At(QStringLiteral("kvTPeriod_0"), QStringLiteral("12")),
-        At(QStringLiteral("kvTPeriod_1"), QStringLiteral("12")),
-        At(QStringLiteral("ChkNotPost"), QStringLiteral(" ")),
+        Key(QStringLiteral("kvTPeriod_1"), QStringLiteral("12"), Qt::Key_Tab),
+        Key(QStringLiteral("ChkNotPost"), QStringLiteral(" "), Qt::Key_Tab),
         At(QStringLiteral("ChkWhiplash")),
         At(QStringLiteral("kvtJType"), QStringLiteral("1002001")),
-        Key(QStringLiteral("vsF1@1,0"), QString(), 0),
+        Key(QStringLiteral("kvTPeriod_0"), QString(), 0),
     };
     Query(w);
     // The same vouchers, each day closed by its total.
@@ -298,16 +305,17 @@ Walk JournalRefusedAccount() {
                                {walk::Unknown(QStringLiteral("kvtJType"), QStringLiteral("9999"))});
 }
 
-// 科目余额表: year, period, the option.
+// 科目余额表: year, period, the option reached by Tab; Enter there passes
+// the list round to the year.
 Walk BalanceTable() {
     Walk w;
     w.menuKey = QStringLiteral("aBalance");
     w.windowClass = QStringLiteral("frmABookBal");
     w.stops = {
         At(QStringLiteral("txtYear"), QStringLiteral("2026")),
-        At(QStringLiteral("kvTPeriod"), QStringLiteral("11")),
+        Key(QStringLiteral("kvTPeriod"), QStringLiteral("11"), Qt::Key_Tab),
         At(QStringLiteral("ChkNotBuy"), QStringLiteral(" ")),
-        Key(QStringLiteral("vsFGBalance@2,0"), QString(), 0),
+        Key(QStringLiteral("txtYear"), QString(), 0),
     };
     Query(w);
     // November's accounts with movement, under the second heading row.
@@ -326,16 +334,17 @@ Walk BalanceTableRefusedPeriod() {
                                {walk::Unknown(QStringLiteral("kvTPeriod"), QStringLiteral("13"))});
 }
 
-// 试算平衡表: year, period, the option.
+// 试算平衡表: year, period, the option reached by Tab; Enter there passes
+// the list round to the year.
 Walk TrialBalance() {
     Walk w;
     w.menuKey = QStringLiteral("aTrialBal");
     w.windowClass = QStringLiteral("frmATrialBal");
     w.stops = {
         At(QStringLiteral("txtYear"), QStringLiteral("2026")),
-        At(QStringLiteral("kvTPeriod"), QStringLiteral("11")),
+        Key(QStringLiteral("kvTPeriod"), QStringLiteral("11"), Qt::Key_Tab),
         At(QStringLiteral("ChkNotPost"), QStringLiteral(" ")),
-        Key(QStringLiteral("vsFG@2,0"), QString(), 0),
+        Key(QStringLiteral("txtYear"), QString(), 0),
     };
     Query(w);
     // November's first-level accounts by class, each class closed by its total.

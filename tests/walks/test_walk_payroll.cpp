@@ -138,7 +138,6 @@ Walk SalaryItemUnchanged() {
         {S("TxtSalaryName")},
         {S("txtFormula1")},
         {S("kvtSalaryItem2")},
-        {S("chkActive_0")},
         {S("TxtSalaryName"), QString(), 0},
     };
     w.unchanged = {SalaryItemRow("06")};
@@ -162,7 +161,6 @@ Walk FixedSalaryItemUnchanged() {
         // Enter passes the options of the sign, the sheet and the kind.
         {S("kvtEmpType")},
         {S("txtFixedValue1")},
-        {S("chkActive_0")},
         {S("TxtSalaryName"), QString(), 0},
     };
     w.unchanged = {SalaryItemRow("04")};
@@ -431,8 +429,8 @@ Walk CostAllocationSavedFromRefused() {
 
 // 个人所得税设置, a new progressive kind: name, code, tax office (picked),
 // note, the threshold (past the rate type, an option kept progressive); then the brackets cell by cell, two
-// rows and the empty row after them, past which the keyboard goes on to the
-// list of kinds.
+// rows and the empty row after them, past which the keyboard goes on past
+// the list of kinds, which only shows, round to the name.
 Walk IncomeTaxKinds() {
     Walk w;
     w.windowClass = S("frmMTax2");
@@ -454,7 +452,7 @@ Walk IncomeTaxKinds() {
         {S("vsF@3,1")},
         {S("vsF@3,2")},
         {S("vsF@3,3")},
-        {S("vsFTaxType@1,0"), QString(), 0},
+        {S("txtTaxName"), QString(), 0},
     };
     w.checks = {
         {S("select group_concat(x,' ') from (select TaxType||':'||RatePayingBureau||':'||TaxDescription||':'||"
@@ -512,7 +510,7 @@ Walk IncomeTaxAfterSave() {
     w.stops << TaxKindHeader("特许权使用费", "10");
     w.stops << QVector<Stop>{{S("vsF@1,0"), S("0")}, {S("vsF@1,1")}, {S("vsF@1,2"), S("20")},
                              {S("vsF@1,3")},         {S("vsF@2,0")}, {S("vsF@2,1")},
-                             {S("vsF@2,2")},         {S("vsF@2,3")}, {S("vsFTaxType@1,0"), QString(), 0}};
+                             {S("vsF@2,2")},         {S("vsF@2,3")}, {S("txtTaxName"), QString(), 0}};
     w.checks = {{TaxBounds("09"), S("0.0:4000.0:14.0:0.0 4000.0:0.0:16.0:80.0")},
                 {TaxBounds("10"), S("0.0:0.0:20.0:0.0")}};
     return w;
@@ -580,13 +578,13 @@ Walk IncomeTaxRefusedBound() {
 
 // 个人所得税设置, a stored kind of seven brackets after 修改, walked by Enter
 // alone: its boxes, every cell of its brackets and of the empty row under
-// them, on to the list of kinds; saved, it reads as it was.
+// them, on past the list of kinds round to the name; saved, it reads as it was.
 Walk IncomeTaxUnchanged() {
     Walk w = IncomeTaxRefusedBound();
     w.stops = {{S("txtTaxName")}, {S("kvtTaxBureau")}, {S("txtNote")}, {S("txtIncomeNumber")}};
     for (int r = 1; r <= 8; ++r)
         for (int c = 0; c < 4; ++c) w.stops.append({S("vsF@%1,%2").arg(r).arg(c)});
-    w.stops.append({S("vsFTaxType@1,0"), QString(), 0});
+    w.stops.append({S("txtTaxName"), QString(), 0});
     // The next kind starts in its name, as 新增 puts it.
     w.afterSave = S("txtTaxName");
     return w;
@@ -681,8 +679,8 @@ Walk SalarySheetSavedFromRefusedMonth() {
 // 部门设置, a new department under 销售部: the superior, the code's own
 // segment (one digit short, refused, and typed again at once; the full code
 // shown after it), a name already used (refused, and the new one typed at
-// once), account, head, head count, functions and the leaf box, then on to
-// the list below.
+// once), account, head, head count, functions, and the leaf box reached by
+// Tab (Enter passes it, and the list below) and unticked by Space.
 Walk DepartmentCard() {
     Walk w;
     w.menuKey = S("hDept");
@@ -696,9 +694,8 @@ Walk DepartmentCard() {
         {S("kvtDeptAccID"), S("5501")},
         {S("txtDeptHeader"), S("张敏")},
         {S("txtDeptPerson"), S("5")},
-        {S("TxtDescription"), S("大客户")},
-        {S("ChkLowestDept"), S(" ")},
-        {S("vsFGDept@1,0"), QString(), 0},
+        {S("TxtDescription"), S("大客户"), Qt::Key_Tab},
+        {S("ChkLowestDept"), S(" "), 0},
     };
     w.checks = {
         {S("select DeptName||'|'||DeptHeaderName||'|'||DeptAccID||'|'||SuperDeptID||'|'||LowestDept||'|'||"
@@ -711,7 +708,8 @@ Walk DepartmentCard() {
 }
 
 // 部门设置, the stored 批发业务部 after 修改, walked by Enter alone through
-// what 修改 leaves open and saved: the department reads as it was.
+// what 修改 leaves open, past the leaf box and the list, and saved: the
+// department reads as it was.
 Walk DepartmentCardUnchanged() {
     Walk w;
     w.windowClass = S("frmHDept");
@@ -724,13 +722,8 @@ Walk DepartmentCardUnchanged() {
     w.firstWord = S("修改");
     w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
     w.stops = {
-        {S("txtDeptName")},
-        {S("kvtDeptAccID")},
-        {S("txtDeptHeader")},
-        {S("txtDeptPerson")},
-        {S("TxtDescription")},
-        {S("ChkLowestDept")},
-        {S("vsFGDept@1,0"), QString(), 0},
+        {S("txtDeptName")},   {S("kvtDeptAccID")},   {S("txtDeptHeader")},
+        {S("txtDeptPerson")}, {S("TxtDescription")}, {S("txtDeptName"), QString(), 0},
     };
     w.unchanged = {S("select DeptName||'|'||DeptHeaderName||'|'||DeptAccID||'|'||DeptAccName||'|'||SuperDeptID||'|'||"
                      "SuperDeptName||'|'||LowestDept||'|'||Description||'|'||DeptLevel||'|'||DeptPerson||'|'||"
@@ -821,9 +814,10 @@ Walk SalaryItem() {
         {S("optOnSheet"), QString(), Qt::Key_Tab},
         Key(S("optCustom1"), Qt::Key_Down),
         {S("optFixedValue1")},
-        {S("txtFixedValue1"), S("150")},
-        // Saved from a box the cleared window disables: the keyboard goes on
-        // to the code of the next item, which is typed at once.
+        // 正在使用 reached by Tab (Enter passes it); saved from this box, which
+        // the cleared window disables: the keyboard goes on to the code of
+        // the next item, which is typed at once.
+        {S("txtFixedValue1"), S("150"), Qt::Key_Tab},
         Key(S("chkActive_0"), Qt::Key_S, Qt::ControlModifier),
         {S("kvtSalaryID"), S("K03")},
         {S("kvtItemProperty"), S("A")},
@@ -864,10 +858,9 @@ Walk EmployeeList() {
         Key(S("optEqual"), Qt::Key_Right),
         Key(S("optOver"), Qt::Key_Tab),
         Key(S("optEmpNo"), Qt::Key_Down),
+        // Enter passes the check boxes and the list round to the field box.
         {S("OptDept")},
-        {S("ChkAllLevel")},
-        {S("chkSumup")},
-        {S("vsFGEmp@1,0"), QString(), 0},
+        {S("kvtContent"), QString(), 0},
     };
     w.saveKey = 0;
     w.saveWord = S("查询");
@@ -877,7 +870,8 @@ Walk EmployeeList() {
 
 // 部门一览表: 选择部门 by the arrow, a code the book has not, so its picker,
 // 销售部 picked there and the keyboard back in the box; by Tab and the arrow,
-// departments with their employees, the tree ticked by Space; on into the list; 查询.
+// departments with their employees, the tree reached by Tab and ticked by
+// Space; Enter past the list round to the box; 查询.
 Walk DeptList() {
     Walk w;
     w.menuKey = S("hDeptList");
@@ -889,9 +883,9 @@ Walk DeptList() {
          [](UiScript& ui) { ui.ExpectModal(S("frmPop"), drive::PickCode(S("03"))); }},
         Key(S("kvtDeptID"), Qt::Key_Tab),
         Key(S("OptDept"), Qt::Key_Right),
-        {S("optDeptEmp")},
+        Key(S("optDeptEmp"), Qt::Key_Tab),
         {S("ChkAllLevel"), S(" ")},
-        {S("vsFGDept@1,0"), QString(), 0},
+        {S("kvtDeptID"), QString(), 0},
     };
     w.saveKey = 0;
     w.saveWord = S("查询");
@@ -938,14 +932,15 @@ Walk SalaryVerify() {
 
 // 工资列表, which no menu item opens: November by its year and month, the
 // employee type picked by the box's button, one item typed by name, the
-// count (Enter passes the order's options); 查询 shows the sales staff's basic pay.
+// count (Enter passes the order's options, the totals box and the list round
+// to the year); 查询 shows the sales staff's basic pay.
 Walk SalaryList() {
     Walk w;
     w.windowClass = S("frmHSalaryList");
     w.open = [] { return WindowRegistry::GetByName(S("frmHSalaryList")); };
     w.stops = {
-        {S("txtYear"), S("2026")},           {S("kvTPeriod"), S("11")}, Picked(S("kvtEmpType"), S("2")),
-        {S("kvtSalaryItem"), S("基本工资")}, {S("ChkShowTotal")},       {S("vsFGSalary@1,0"), QString(), 0},
+        {S("txtYear"), S("2026")},           {S("kvTPeriod"), S("11")},    Picked(S("kvtEmpType"), S("2")),
+        {S("kvtSalaryItem"), S("基本工资")}, {S("txtYear"), QString(), 0},
     };
     w.saveKey = 0;
     w.saveWord = S("查询");
@@ -954,8 +949,9 @@ Walk SalaryList() {
     return w;
 }
 
-// 工资支付 of December: the year, the month picked, 按部门支付 by Tab and the arrow, into
-// the list and out of it; 保存 asks, and the month's amounts are marked paid.
+// 工资支付 of December: the year, the month picked, 按部门支付 by Tab and the
+// arrow, Enter past the list (which takes no typed text) round to the year;
+// 保存 asks, and the month's amounts are marked paid.
 Walk SalaryPay() {
     Walk w;
     w.menuKey = S("hSalaryPay");
@@ -966,7 +962,7 @@ Walk SalaryPay() {
     month.typed = S("11");
     month.key = Qt::Key_Tab;
     w.stops = {
-        {S("txtYear"), S("2026")},    month, Key(S("OptAll"), Qt::Key_Right), {S("optByDept")}, {S("vsFGSalary@1,0")},
+        {S("txtYear"), S("2026")},    month, Key(S("OptAll"), Qt::Key_Right), {S("optByDept")},
         {S("txtYear"), QString(), 0},
     };
     w.saved = [](UiScript& ui) {
@@ -981,17 +977,18 @@ Walk SalaryPay() {
     return w;
 }
 
-// 工资费用分配表 of December: the year, the month (Enter passes the allocation's options), the allocation
-// and the voucher lines passed by Enter; 保存 writes the transfer voucher,
-// dated in the open period.
+// 工资费用分配表 of December: the year, the month (Enter passes the allocation's options, the allocation
+// and the voucher lines, which take no typed text, round to the year); 保存
+// writes the transfer voucher, dated in the open period.
 Walk SalaryPost() {
     Walk w;
     w.menuKey = S("hSalaryPost");
     w.windowClass = S("frmHSalaryPost");
     w.fixture = DecemberSheet;
     w.stops = {
-        {S("txtYear"), S("2026")}, {S("kvTPeriod"), S("12")},    {S("vsF1@1,1")},
-        {S("vsF2@1,0")},           {S("txtYear"), QString(), 0},
+        {S("txtYear"), S("2026")},
+        {S("kvTPeriod"), S("12")},
+        {S("txtYear"), QString(), 0},
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("已生成转账凭证，凭证号为:114")); };
     w.checks = {
@@ -1013,20 +1010,15 @@ Walk SalaryPostRefusedMonth() {
 }
 
 // 工资报表: November by its year and month, 工资条's options (批发业务部
-// picked, the type and the two orders passed), on to the list, where Enter
-// opens 工资条 for them.
+// picked, the type; the two orders' check boxes passed), on to the list,
+// where Enter opens 工资条 for them.
 Walk SalaryReport() {
     Walk w;
     w.menuKey = S("hSalaryReport");
     w.windowClass = S("frmHSalaryReport");
     w.stops = {
-        {S("txtYear"), S("2026")},
-        {S("kvTPeriod"), S("11")},
-        Picked(S("kvTDept_0"), S("0301")),
-        {S("kvtEmpType_0")},
-        {S("ChkEmp1")},
-        {S("ChkDept1")},
-        {S("vsFGReport@1,0")},
+        {S("txtYear"), S("2026")}, {S("kvTPeriod"), S("11")}, Picked(S("kvTDept_0"), S("0301")),
+        {S("kvtEmpType_0")},       {S("vsFGReport@1,0")},
     };
     w.saveKey = 0;
     w.shown = {{S("vsFGReport"), 0, S("004 005"), S("frmASalaryReport")}};

@@ -85,8 +85,11 @@ Walk PurchaseOrder() {
         {S("txtPreMoney"), S("100")},
         {S("kvtShipWay"), S("03")},
         {S("kvtInvType")},
+        // The tax taken, Enter comes round past the order's number (whose text
+        // the next keys would replace): a code box is no place to stay, where
+        // the keys typed next would run on after its code.
         {S("kvtTax"), S("01")},
-        {S("kvtTax"), QString(), 0},
+        {S("kvtMan_1"), QString(), 0},
     };
     w.checks = {
         {S("select POrderID||'|'||[Date]||'|'||SupplierID||'|'||EmpID||'|'||CheckManID||'|'||ReceiveAddr||'|'||"
@@ -231,9 +234,10 @@ Walk PurchaseReturn() {
 
 // A payment against an order of the supplier: first an order paid in full,
 // whose 0.00 refuses the amount; the amount emptied, back to the order box,
-// another order typed, which is taken with its lines; the list of the
-// order's lines, which takes no key, reached last; Enter there keeps the
-// keyboard on it, never round to the number.
+// another order typed, which is taken with its lines, and its amount; Enter
+// from the amount passes the opening-balance box and the list of the
+// order's lines, which take no typed text, and keeps the keyboard in the
+// amount, never round to the number.
 Walk Payment() {
     Walk w;
     w.menuKey = S("pInburse");
@@ -251,17 +255,32 @@ Walk Payment() {
         walk::Key(S("txtPayment"), QString(), Qt::Key_Backspace),
         Back(S("txtPayment")),
         {S("kvtPOrderNo"), S("CG20261203002")},
+        // The opening-balance box and the order's lines take no typed text:
+        // Enter passes them and, finding no field after them, stays in the
+        // amount.
         {S("txtPayment"), S("1000")},
-        {S("chkBookBegining")},
-        // The order's lines, shown to be read: Enter passes them and, finding
-        // no field after them, stays in the last box.
-        {S("chkBookBegining"), QString(), 0},
+        {S("txtPayment"), QString(), 0},
     };
     w.checks = {
         {S("select PaybillId||'|'||PayDate||'|'||SupplierID||'|'||PayMethod||'|'||InvoiceNO||'|'||PayTotal||'|'||"
            "PayerID||'|'||TableNO||'|'||POrderNo from pPayBill where PaybillId='FK7'"),
          S("FK7|2026年12月13日|S003|03|12345|1000|004|678|CG20261203002")},
         {S("select TotalPay from pOrder where POrderID='CG20261203002'"), S("20254.4")},
+    };
+    return w;
+}
+
+// 订单付款 as a person types on after the amount: 1000, Enter, 77. Enter
+// passes the opening-balance box and the order's lines, which take no typed
+// text, and keeps the keyboard in the amount, its figure shown selected: the
+// 77 typed next is the amount paid (on the box, it was dropped without a
+// sign).
+Walk PaymentTypedOnAfterTheAmount() {
+    Walk w = Payment();
+    w.stops.last().typed = S("77");
+    w.checks = {
+        {S("select PaybillId||'|'||PayTotal||'|'||POrderNo from pPayBill where PaybillId='FK7'"),
+         S("FK7|77|CG20261203002")},
     };
     return w;
 }
@@ -313,8 +332,8 @@ Walk SupplierCard() {
         // An employee not on file: emptied, said and asked again.
         walk::Unknown(S("kvtMan"), S("999")),
         Picked(S("kvtMan"), S("002")),
+        // Enter passes 状态, which takes no typed text: the province typed lands in its box.
         {S("kvtDate_0"), S("2026-12-01")},
-        {S("chkActive")},
         {S("kvtVendor_1"), S("北京市")},
         {S("kvtCity"), S("海淀区")},
         {S("txtPost"), S("100080")},
@@ -364,11 +383,25 @@ Walk SupplierCardModified() {
     w.firstWord = S("修改");
     w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
     w.stops = {
-        {S("txtVendorName")}, {S("kvtMan")},      {S("kvtDate_0")}, {S("chkActive")},
-        {S("kvtVendor_1")},   {S("kvtCity")},     {S("txtPost")},   {S("txtAddress")},
-        {S("txtContact")},    {S("txtPosition")}, {S("txtPhone")},  {S("txtFax")},
-        {S("txtHandSet")},    {S("txtEmail")},    {S("txtTaxNo")},  {S("txtBank")},
-        {S("txtBankNo")},     {S("txtCredit")},   {S("txtNote")},   walk::Key(S("txtItem"), QString(), Qt::Key_Tab),
+        {S("txtVendorName")},
+        {S("kvtMan")},
+        {S("kvtDate_0")},
+        {S("kvtVendor_1")},
+        {S("kvtCity")},
+        {S("txtPost")},
+        {S("txtAddress")},
+        {S("txtContact")},
+        {S("txtPosition")},
+        {S("txtPhone")},
+        {S("txtFax")},
+        {S("txtHandSet")},
+        {S("txtEmail")},
+        {S("txtTaxNo")},
+        {S("txtBank")},
+        {S("txtBankNo")},
+        {S("txtCredit")},
+        {S("txtNote")},
+        walk::Key(S("txtItem"), QString(), Qt::Key_Tab),
     };
     w.unchanged = {
         S("select "
@@ -514,6 +547,7 @@ const walk::Row kRows[] = {
     {"验收登记", GoodsReceipt},
     {"采购退货", PurchaseReturn},
     {"订单付款", Payment},
+    {"订单付款 金额后键入", PaymentTypedOnAfterTheAmount},
     {"订单付款无欠款", PaymentNothingOwed},
     {"供应商", SupplierCard},
     {"供应商修改", SupplierCardModified},

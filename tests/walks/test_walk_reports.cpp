@@ -176,8 +176,8 @@ Walk CustomReportSheet() {
 
 namespace {
 
-// 报表中心: the kind by the arrow keys to 库存管理, the range, the warehouse
-// and the item, the list; Enter opens the report.
+// 报表中心: the kind by the arrow keys to 库存管理, on past the list (which
+// takes no typed text: its reports open by a double-click) to the range.
 Walk ReportCentre() {
     Walk w;
     w.menuKey = QStringLiteral("reportCenter");
@@ -185,7 +185,6 @@ Walk ReportCentre() {
     w.stops = {
         Key(QStringLiteral("Option1"), QString(), Qt::Key_Right),
         At(QStringLiteral("Option2")),
-        At(QStringLiteral("vsReport@0,0")),
         At(QStringLiteral("kvtStartdate"), QStringLiteral("2026-12-01")),
         walk::NoDate(QStringLiteral("kvtEnddate"), QStringLiteral("2026x")), // said, asked again
         At(QStringLiteral("kvtEnddate"), QStringLiteral("2026-12-31")),

@@ -238,18 +238,14 @@ Walk Shipment() {
     Walk w;
     w.menuKey = QStringLiteral("sExec");
     w.windowClass = QStringLiteral("frmSExec");
-    w.stops = {At("kvExecOrderID", "9001"),
-               At("txtMan", "003"),
-               At("kvShipDate", "2026-12-20"),
-               At("kvtSaleOrderID", "XS20261213001"),
-               At("kvInv", "01"),
-               At("vsF1@1,5", "5", Message("超出当前应发货量2，请重新输入！")),
-               At("vsF1@1,5", "2"),
-               At("vsF1@2,5", "3", Message("超出当前最大库存量0，请重新输入！")),
-               At("vsF1@2,5"),
-               At("vsF1@3,5", "4"),
-               At("kvtShipWay", "03"),
-               Key("kvtShipWay", 0)};
+    w.stops = {At("kvExecOrderID", "9001"), At("txtMan", "003"), At("kvShipDate", "2026-12-20"),
+               At("kvtSaleOrderID", "XS20261213001"), At("kvInv", "01"),
+               At("vsF1@1,5", "5", Message("超出当前应发货量2，请重新输入！")), At("vsF1@1,5", "2"),
+               At("vsF1@2,5", "3", Message("超出当前最大库存量0，请重新输入！")), At("vsF1@2,5"), At("vsF1@3,5", "4"),
+               // The ship way taken, Enter comes round past the delivery's
+               // number: a code box is no place to stay, where the keys
+               // typed next would run on after its code.
+               At("kvtShipWay", "03"), Key("txtMan", 0)};
     // Saved from 运输方式, clicked: the next delivery starts in its number all the same.
     w.saveFrom = QStringLiteral("kvtShipWay");
     w.checks = {
@@ -370,9 +366,9 @@ Walk SalesReturn() {
 // A new customer: the header, the first page (an e-mail address without its
 // "@" refused and typed again) to the revenue account, whose
 // Enter turns to the second page; another address and a contact, each saved
-// with the card (their boxes ticked as a new card opens); the contact's box
-// turns to the history page, and on to its list, where Enter keeps the
-// keyboard rather than come round to the code.
+// with the card (their boxes ticked as a new card opens, passed by Enter);
+// the contact's last box keeps the keyboard past the history page, whose
+// choice and list take no typed text, rather than come round to the code.
 Walk CustomerCard() {
     Walk w;
     w.menuKey = QStringLiteral("sCustomer");
@@ -381,10 +377,10 @@ Walk CustomerCard() {
         At("kvtCustID", "C9"),
         // A representative no employee has: emptied, its picker left by 退出, and asked again.
         At("kvtSaleman", "zz", [](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), walk::LeavePicker()); }),
-        At("kvtSaleman", "002"), At("kvtCustType", "代理商"), At("txtCustName", "华北商行"), At("chkStatus"),
-        At("txtTaxNo", "110108"), At("txtBank", "工商银行"), At("txtBankNo", "6222001"), At("txtMan", "王五"),
-        At("kvtProvince_0", "河北省"), At("kvtCity_0", "石家庄市"), At("txtAddress_0", "中山路1号"),
-        At("txtPostalCode_0", "050000"),
+        // Enter passes 状态, which takes no typed text: the tax number lands in its box.
+        At("kvtSaleman", "002"), At("kvtCustType", "代理商"), At("txtCustName", "华北商行"), At("txtTaxNo", "110108"),
+        At("txtBank", "工商银行"), At("txtBankNo", "6222001"), At("txtMan", "王五"), At("kvtProvince_0", "河北省"),
+        At("kvtCity_0", "石家庄市"), At("txtAddress_0", "中山路1号"), At("txtPostalCode_0", "050000"),
         // The book is started: the opening balance takes no entry.
         At("txtCredit", "9000"), At("txtContact_0", "赵六"), At("txtPosition", "经理"), At("txtPhone_0", "0311-8801"),
         At("txtFax", "0311-8802"), At("txtCellPhone_0", "13900001111"),
@@ -393,12 +389,11 @@ Walk CustomerCard() {
         walk::Unknown(QStringLiteral("kvtAccount"), QStringLiteral("9999")), At("kvtAccount", "5101"),
         At("kvtAddType", "收货地址"), At("kvtProvince_1", "天津市"), At("kvtCity_1", "天津市"),
         At("txtAddress_1", "海河路2号"), At("txtPostalCode_1", "300000"), At("txtStation", "天津站"),
-        At("txtPass", "京津"), At("chkAddAddress"), At("kvtContact", "孙七"), At("txtPhone_2", "0311-8803"),
+        At("txtPass", "京津"), At("kvtContact", "孙七"), At("txtPhone_2", "0311-8803"),
         At("txtCellPhone_1", "13900002222"),
         // No date: said, the box empty again, asked again.
         walk::NoDate(S("kvtBirthDay"), S("1980-13-45")), At("kvtBirthDay", "1980-05-06"), At("txtPhone_1", "0311-8804"),
-        At("txtAddr", "长安街3号"), At("txtMore", "常联系"), At("chkAddMan"), At("OptAll"), At("vsFlgList@1,0"),
-        Key("vsFlgList@1,0", 0)};
+        At("txtAddr", "长安街3号"), At("txtMore", "常联系"), Key("txtMore", 0)};
     w.checks = {
         {QStringLiteral("select CustName||'|'||SalesRep||'|'||CustType||'|'||Active||'|'||TaxNo||'|'||Bank||'|'||"
                         "BankNo||'|'||lawman||'|'||CreditBal||'|'||Contact||'|'||position||'|'||phone1||'|'||Fax||"
@@ -433,13 +428,12 @@ Walk CustomerModify() {
     w.stops = {At("kvtCustID", "C001")};
     w.stops << modify;
     for (const char* at :
-         {"txtCustName",   "chkStatus",  "txtTaxNo",      "txtBank",         "txtBankNo",    "txtMan",
-          "kvtProvince_0", "kvtCity_0",  "txtAddress_0",  "txtPostalCode_0", "txtCredit",    "txtContact_0",
-          "txtPosition",   "txtPhone_0", "txtFax",        "txtCellPhone_0",  "txtEmail",     "txtWeb",
-          "kvtAccount",    "kvtAddType", "kvtProvince_1", "kvtCity_1",       "txtAddress_1", "txtPostalCode_1",
-          "txtStation",    "txtPass",    "chkAddAddress", "kvtContact",      "txtPhone_2",   "txtCellPhone_1",
-          "kvtBirthDay",   "txtPhone_1", "txtAddr",       "txtMore",         "chkAddMan",    "OptAll",
-          "vsFlgList@1,0", "kvtSaleman"})
+         {"txtCustName", "txtTaxNo",      "txtBank",         "txtBankNo",      "txtMan",          "kvtProvince_0",
+          "kvtCity_0",   "txtAddress_0",  "txtPostalCode_0", "txtCredit",      "txtContact_0",    "txtPosition",
+          "txtPhone_0",  "txtFax",        "txtCellPhone_0",  "txtEmail",       "txtWeb",          "kvtAccount",
+          "kvtAddType",  "kvtProvince_1", "kvtCity_1",       "txtAddress_1",   "txtPostalCode_1", "txtStation",
+          "txtPass",     "kvtContact",    "txtPhone_2",      "txtCellPhone_1", "kvtBirthDay",     "txtPhone_1",
+          "txtAddr",     "txtMore",       "kvtSaleman"})
         w.stops << At(at);
     w.stops << Key("kvtCustType", 0);
     w.unchanged = {
@@ -464,26 +458,44 @@ Walk CustomerModify() {
 }
 
 // 收款: the number, the collector picked from the list its button opens, the
-// date, the customer, the amount, the receipt type, the settlement method, the
-// bill number, past the opening-balance box to the order. The list of the
-// order's lines below is read and takes no key: Enter passes it, and with no
-// field after it keeps the keyboard in the order, never round to the number,
+// date, the customer, the receipt type, the settlement method, the bill
+// number, past the opening-balance box (which takes no typed text) to the
+// order, and the amount after the order it pays. The list of the order's
+// lines below is read and takes no key: Enter passes it, and with no field
+// after it keeps the keyboard in the amount, never round to the number,
 // whose text the next digits would replace.
 Walk Collection() {
     Walk w;
     w.menuKey = QStringLiteral("sCollection");
     w.windowClass = QStringLiteral("frmSCollection");
-    w.stops = {At("kvtRevNo", "SK9"), Picked("kvtSaleRep", "003"), At("kvtDate", "2026-12-19"), At("kvtCustID", "C002"),
-               At("txtPayment", "3000"), At("kvtRType", "销售收款"), At("kvtPayMethod", "02"), At("txtPayNo", "778"),
-               At("chkBookBegining"), At("kvtOrderID", "XS20261022001"),
-               // The order's lines are read: Enter passes them, and finding no
-               // field after them, stays in the order.
-               Key("kvtOrderID", 0)};
+    w.stops = {At("kvtRevNo", "SK9"),   Picked("kvtSaleRep", "003"),       At("kvtDate", "2026-12-19"),
+               At("kvtCustID", "C002"), At("kvtRType", "销售收款"),        At("kvtPayMethod", "02"),
+               At("txtPayNo", "778"),   At("kvtOrderID", "XS20261022001"), At("txtPayment", "3000"),
+               Key("txtPayment", 0)};
     w.checks = {
         {QStringLiteral("select CollectId||'|'||[Date]||'|'||CustID||'|'||PayMentMode||'|'||Amount||'|'||Man||'|'||"
                         "TableNO||'|'||PaymentNo||'|'||ReceiveType from sCollection where CollectId='SK9'"),
          // The receipt type is kept with a blank after it.
          S("SK9|2026年12月19日|C002|02|3000|003|778|XS20261022001|销售收款 ")},
+    };
+    return w;
+}
+
+// 收款 as a person types it on: an order, Enter, and 77 for the amount. The
+// order taken moves the keyboard on to the amount, where 77 lands (staying
+// in the order box, it ran on after the number, which was refused and
+// emptied, the order gone from the screen).
+Walk CollectionAmountAfterOrder() {
+    Walk w = Collection();
+    w.stops = {At("kvtRevNo", "SK9"),   Picked("kvtSaleRep", "003"),       At("kvtDate", "2026-12-19"),
+               At("kvtCustID", "C002"), At("kvtRType", "销售收款"),        At("kvtPayMethod", "02"),
+               At("txtPayNo", "778"),   At("kvtOrderID", "XS20261213003"), Key("txtPayment", 0)};
+    w.stops.last().typed = S("77");
+    w.checks = {
+        {QStringLiteral("select CollectId||'|'||CustID||'|'||Amount||'|'||PaymentNo from sCollection where "
+                        "CollectId='SK9'"),
+         S("SK9|C002|77|XS20261213003")},
+        {QStringLiteral("select SumPayment from sOrder where SaleOrderId='XS20261213003'"), S("3662")},
     };
     return w;
 }
@@ -520,9 +532,9 @@ Walk CollectionNoDebt() {
 }
 
 // 地区设置: the name, the province it belongs to, the city's own part of the
-// code (the province's code goes in front), the description, into the tree,
-// where Enter keeps the keyboard (never round to the name), and out by the
-// save.
+// code (the province's code goes in front), the description, where Enter
+// keeps the keyboard past the tree, which takes no typed text (never round to
+// the name), and out by the save.
 Walk Area() {
     Walk w;
     w.menuKey = QString();
@@ -530,8 +542,7 @@ Walk Area() {
     // A province not on file is emptied, said and asked again.
     w.stops = {At("kvtAreaName", "雄安新区"), walk::Unknown(QStringLiteral("kvtSuperArea"), QStringLiteral("99")),
                At("kvtSuperArea", "13"),      At("kvtAreaID", "99"),
-               At("TxtDescription", "walk"),  At("vsFGArea@1,0"),
-               Key("vsFGArea@1,0", 0)};
+               At("TxtDescription", "walk"),  Key("TxtDescription", 0)};
     w.checks = {{QStringLiteral("select ProvinceID||'|'||Province||'|'||SuperProvinceID||'|'||SuperProvinceName||'|'||"
                                 "Description||'|'||ProvincLevel from cProvince where ProvinceID='1399'"),
                  S("1399|雄安新区|13|河北省|walk|2")}};
@@ -554,8 +565,9 @@ Walk AreaRefusedInTurn() {
 
 // 销售区域, which no menu opens: the superior region, the code (the
 // superior's code goes in front), the name, the description and the
-// base-level box ticked by Space, into the list, where Enter keeps the
-// keyboard (never round to the superior region), and out by the save.
+// base-level box reached by Tab and ticked by Space; Enter there passes the
+// list, which takes no typed text, and comes round past the superior region
+// (whose text the next keys would replace) to the code; out by the save.
 Walk Region() {
     Walk w;
     w.windowClass = QStringLiteral("frmSRegion");
@@ -566,11 +578,10 @@ Walk Region() {
         At("kvtSuperRegion", "01"),
         At("kvtRegionID", "04"),
         At("kvtRegionName", "山西"),
-        At("TxtDescription", "太原"),
+        Stop{S("TxtDescription"), S("太原"), Qt::Key_Tab},
         Key("chkRegion", Qt::Key_Space),
         At("chkRegion"),
-        At("vsFGRegion@1,0"),
-        Key("vsFGRegion@1,0", 0)};
+        Key("kvtRegionID", 0)};
     w.checks = {
         {QStringLiteral("select RegionID||'|'||RegionName||'|'||SuperRegionID||'|'||SuperRegionName||'|'||"
                         "Description||'|'||RegionLevel||'|'||LowestRegion from cRegion where RegionName='山西'"),
@@ -599,14 +610,15 @@ std::function<QWidget*()> OpenOnRow(const char* windowClass, const char* grid, c
 }
 
 // A stored city, chosen in the tree, 修改, then Enter alone through the
-// boxes 修改 leaves open and into the tree; saved, the city as it was.
+// boxes 修改 leaves open, past the tree, where it stays; saved, the city as
+// it was.
 Walk AreaModify() {
     Walk w;
     w.windowClass = QStringLiteral("frmMArea");
     w.open = OpenOnRow("frmMArea", "vsFGArea", "1301");
     w.firstWord = QStringLiteral("修改");
     w.first = Message("现在已允许您修改数据了");
-    w.stops = {At("kvtAreaName"), At("TxtDescription"), Key("vsFGArea@6,0", 0)};
+    w.stops = {At("kvtAreaName"), At("TxtDescription"), Key("TxtDescription", 0)};
     w.unchanged = {QStringLiteral("select group_concat(quote(ProvinceID)||quote(Province)||quote(SuperProvinceID)||"
                                   "quote(SuperProvinceName)||quote(Description)||quote(ProvincLevel),' ') from "
                                   "(select * from cProvince where ProvinceID like '13%' order by ProvinceID)"),
@@ -614,15 +626,16 @@ Walk AreaModify() {
     return w;
 }
 
-// A stored region, chosen in the list, 修改, then Enter alone through the
-// boxes 修改 leaves open and into the list; saved, the region as it was.
+// A stored region, chosen in the list, 修改, which takes the keyboard from
+// the list to the name, then Enter alone through the boxes 修改 leaves open,
+// past the base-level box and the list round to the name; saved, the region
+// as it was.
 Walk RegionModify() {
     Walk w;
     w.windowClass = QStringLiteral("frmSRegion");
     w.open = OpenOnRow("frmSRegion", "vsFGRegion", "0103");
     w.firstWord = QStringLiteral("修改");
-    w.stops = {At("vsFGRegion@4,0"), At("kvtRegionName"), At("TxtDescription"), At("chkRegion"),
-               Key("vsFGRegion@4,0", 0)};
+    w.stops = {At("kvtRegionName"), At("TxtDescription"), Key("kvtRegionName", 0)};
     w.unchanged = {QStringLiteral("select group_concat(quote(RegionID)||quote(RegionName)||quote(SuperRegionID)||"
                                   "quote(SuperRegionName)||quote(Description)||quote(RegionLevel)||"
                                   "quote(LowestRegion),' ') from (select * from cRegion where RegionID like '01%' "
@@ -797,7 +810,8 @@ Walk CollectionList() {
     Walk w;
     w.menuKey = QStringLiteral("sCollectionList");
     w.windowClass = QStringLiteral("frmSCollectionList");
-    w.stops = {At("optAllDate"), At("optDateRange"), At("kvtDateFr", "2026-12-15"), At("kvtDateTo", "2026-12-16")};
+    // Enter passes the other option, on to the first date.
+    w.stops = {At("optAllDate"), At("kvtDateFr", "2026-12-15"), At("kvtDateTo", "2026-12-16")};
     w.saveKey = 0;
     w.saveWord = QStringLiteral("查询");
     w.shown = {{QStringLiteral("vsF1"), 0, S("SK20261216001 SK20261216002 SK20261215001 SK20261215002 SK20261215003")}};
@@ -917,6 +931,7 @@ private slots:
                                "地区设置修改",
                                "销售区域修改",
                                "收款无欠款",
+                               "收款 订单后键入金额",
                                "销售订单 下箭头",
                                "定价方案全部货品",
                                "现款销售 下箭头",
@@ -953,6 +968,7 @@ private slots:
                                                AreaModify,
                                                RegionModify,
                                                CollectionNoDebt,
+                                               CollectionAmountAfterOrder,
                                                SalesOrderDownOnTheOnlyLine,
                                                PricePlanAllItems,
                                                CashSaleDownOnTheOnlyLine,

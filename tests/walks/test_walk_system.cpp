@@ -32,28 +32,29 @@ walk::Expect Says(const QString& text) {
 
 // 业务自动单号设置: the grid takes the keyboard on the first rule's prefix
 // (past the heading row of the sales documents); Enter goes along the cells a
-// rule takes, the counter and its step only once the date switch is off, then
-// to the next rule, past the next heading. A save with the step left empty
-// is refused, and the step's cell asks for it.
+// rule takes that take typed text, past the date switch (a check box, reached
+// by Tab and turned off by Space), the counter and its step only once the
+// switch is off, then to the next rule, past the next heading: the letter
+// typed after the next rule's prefix lands in the prefix of the one after.
+// A save with the step left empty is refused, and the step's cell asks for it.
 Walk Numbering() {
     Walk w;
     w.windowClass = S("frmMNoSnSet");
     w.stops = {
-        {S("vsF@2,2"), S("xd")},
+        {S("vsF@2,2"), S("xd"), Qt::Key_Tab},
         {S("vsF@2,3"), S(" ")},
         {S("vsF@2,5"), S("0001")},
         walk::Key(S("vsF@2,6"), QString(), Qt::Key_S, Qt::ControlModifier, Says(S("单号增量必须大于0"))),
         {S("vsF@2,6"), S("2")},
         {S("vsF@3,2")},
-        {S("vsF@3,3")},
-        {S("vsF@4,2")},
-        {S("vsF@4,3")},
+        {S("vsF@4,2"), S("q")},
         {S("vsF@6,2"), S("PO"), 0},
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
     w.checks = {
         {S("select SysPreNo||'|'||blnTime||'|'||SysValue||'|'||Increment from gAutoOddNumber where SysID='ACSOrderNo'"),
          S("XD|0|0001|2")},
+        {S("select SysPreNo||'|'||blnTime from gAutoOddNumber where SysID='AESReturnNo'"), S("Q|1")},
         {S("select SysPreNo||'|'||blnTime from gAutoOddNumber where SysID='CBPorder'"), S("PO|1")},
     };
     w.noKeyAfterSave = S("the rules stay shown after the save, for more changes, the keyboard where it was");
@@ -121,9 +122,10 @@ Walk CompanyInfoUnchanged() {
 // takes no key, and Enter passes it by), the password, an employee's code typed (one not on file
 // is emptied and asked for again; left empty, the box passes), the password again; a confirmation that
 // differs empties both and asks for the password again, and the employee's
-// code typed the second time is found. Then into the rights grid on the first
-// module's 浏览, along the boxes of the module and of its first group
-// (unticked by Space, which unticks the rows under them too).
+// code typed the second time is found. Then by Tab (Enter passes the rights,
+// check boxes every one) into the rights grid on the first module's 浏览,
+// along the boxes of the module and of its first group (unticked by Space,
+// which unticks the rows under them too).
 Walk UserRights() {
     Walk w;
     w.windowClass = S("frmMUserSet");
@@ -138,13 +140,13 @@ Walk UserRights() {
         {S("txtPassword"), S("Ab1")},
         {S("txtPasswordAgain"), S("Ab1")},
         walk::Unknown(S("kvEmpID"), S("999")),
-        {S("kvEmpID"), S("004")},
-        {S("vsF1@1,1"), S(" ")},
-        {S("vsF1@1,2")},
-        {S("vsF1@1,3")},
-        {S("vsF1@1,4")},
-        {S("vsF1@2,1")},
-        {S("vsF1@2,2"), S(" ")},
+        {S("kvEmpID"), S("004"), Qt::Key_Tab},
+        {S("vsF1@1,1"), S(" "), Qt::Key_Tab},
+        {S("vsF1@1,2"), QString(), Qt::Key_Tab},
+        {S("vsF1@1,3"), QString(), Qt::Key_Tab},
+        {S("vsF1@1,4"), QString(), Qt::Key_Tab},
+        {S("vsF1@2,1"), QString(), Qt::Key_Tab},
+        {S("vsF1@2,2"), S(" "), Qt::Key_Tab},
         {S("vsF1@2,3"), QString(), 0},
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("权限配置成功！")); };
@@ -171,8 +173,9 @@ void ClerkWithRights(TestBook& book) {
 
 // 用户设置, a stored user shown (as 用户管理 shows him) and walked after
 // 修改 by Enter alone: the password, the employee (his name shown, no code),
-// the confirmation, then every box of the rights grid; saved: the user and
-// every rights row as they were.
+// the confirmation, then by Tab (the rights are check boxes, which Enter
+// passes) every box of the rights grid; saved: the user and every rights row
+// as they were.
 Walk UserUnchanged() {
     Walk w;
     w.windowClass = S("frmMUserSet");
@@ -185,10 +188,10 @@ Walk UserUnchanged() {
     };
     w.firstWord = S("修改");
     w.first = Says(S("现在已允许您修改数据了"));
-    w.stops = {{S("txtPassword")}, {S("txtPasswordAgain")}, {S("kvEmpID")}};
+    w.stops = {{S("txtPassword")}, {S("txtPasswordAgain")}, {S("kvEmpID"), QString(), Qt::Key_Tab}};
     // The book's 36 module and group rows are shown (the groups folded), four boxes each.
     for (int row = 1; row <= 36; ++row)
-        for (int col = 1; col <= 4; ++col) w.stops << walk::At(S("vsF1@%1,%2").arg(row).arg(col));
+        for (int col = 1; col <= 4; ++col) w.stops << Stop{S("vsF1@%1,%2").arg(row).arg(col), QString(), Qt::Key_Tab};
     w.stops.last().key = 0;
     w.saved = [](UiScript& ui) {
         ui.ExpectMessage(S("原来的记录将全部被覆盖，你确定要进行修改吗？"), ui::vbYes)
@@ -268,8 +271,10 @@ Walk TaxItemUnchanged() {
 }
 
 // 用户设置 by Enter alone, the boxes as they are read: the name, the group
-// picked by its button, the password and its confirmation, then the employee
-// and into the rights; nothing typed for one box lands in another.
+// picked by its button, the password and its confirmation, then the employee,
+// whose Enter passes the rights (check boxes, reached by Tab) and comes round
+// past the name and the group to the password; nothing typed for one box
+// lands in another.
 Walk UserByEnter() {
     Walk w;
     w.windowClass = S("frmMUserSet");
@@ -280,7 +285,7 @@ Walk UserByEnter() {
         {S("txtPassword"), S("ab")},
         {S("txtPasswordAgain"), S("ab")},
         {S("kvEmpID"), S("001")},
-        {S("vsF1@1,1"), QString(), 0},
+        {S("txtPassword"), QString(), 0},
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("权限配置成功！")); };
     w.checks = {{S("select u.UserName||'|'||u.PassWord||'|'||(u.EmpName=e.EmpName) from gUser u, gEmployee e "
@@ -425,7 +430,7 @@ Stop LeftUnpicked(const QString& at) {
 // 全部显示), the user picked by the box's button (left once without a
 // pick, the keyboard staying in the box), the two days typed; the
 // list follows the filter as each box is left (the window has no 查询), and
-// Enter goes into the list and out of it. The book holds entries of two
+// Enter passes the list round to the user. The book holds entries of two
 // users on several days.
 Walk WorkLog() {
     Walk w;
@@ -446,8 +451,8 @@ Walk WorkLog() {
         Picked(S("kvTUser"), S("clerk")),
         {S("kvTDateBack"), S("2026-11-3")},
         {S("kvTDateFront"), S("2026-11-5")},
-        // Past the list Enter comes round to the first box, past the options.
-        {S("vsFG_WorkLog@1,0")},
+        // Past the list, which takes no typed text, Enter comes round to the
+        // first box, past the options.
         walk::Key(S("kvTUser"), QString(), 0),
     };
     w.saveKey = 0;
@@ -460,8 +465,8 @@ Walk WorkLog() {
     return w;
 }
 
-// 用户管理: the group chosen by the arrows (自定义用户), Enter on to the
-// list; 查询 lists the group's users.
+// 用户管理: the group chosen by the arrows (自定义用户), where Enter keeps the
+// keyboard (the list takes no typed text); 查询 lists the group's users.
 Walk UserList() {
     Walk w;
     w.windowClass = S("frmMUser");
@@ -470,7 +475,7 @@ Walk UserList() {
         walk::Key(S("optAllUser"), QString(), Qt::Key_Right),
         walk::Key(S("optAdmin"), QString(), Qt::Key_Right),
         {S("optCustom")},
-        walk::Key(S("vsF1@1,0"), QString(), 0),
+        walk::Key(S("optCustom"), QString(), 0),
     };
     w.saveWord = S("查询");
     w.shown = {{S("vsF1"), 0, S("clerk")}, {S("vsF1"), 2, S("自定义组")}};

@@ -11,6 +11,7 @@
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
+#include "common/kit/toolbar_host.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "common/work_log.h"
@@ -49,6 +50,10 @@ frmACashBank::frmACashBank(QWidget* parent) : cbparts::CardListWindow(parent, kC
     setObjectName(QStringLiteral("frmACashBank"));
     FormParts::Caption(this, QStringLiteral("lblCBName"), QStringLiteral("账户名称"), 200, 800);
     kvtCBName = FormParts::LookupBox(this, QStringLiteral("kvtCBName"), 0, 1300, 800, 1800);
+    // The name loads a stored account: Enter past the last box does not come
+    // round onto it while it holds one, where the keys typed next would
+    // replace it.
+    MarkEntryName(kvtCBName);
     FraCB = new QFrame(this);
     FraCB->setObjectName(QStringLiteral("FraCB"));
     geom::SetGeometry(FraCB, 3400, 760, 3400, 360);

@@ -3,6 +3,7 @@
 #include "common/error_text.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
+#include "common/kit/enter_stops.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_style.h"
@@ -53,11 +54,6 @@ const char* const kLevelNames[9] = {"第一级", "第二级", "第三级", "第�
 constexpr int kWizardHelpContext = 900015;
 
 int Number(const QLineEdit* box) { return box->text().trimmed().toInt(); }
-
-bool IsReadOnlyBox(const QWidget* w) {
-    const auto* box = qobject_cast<const QLineEdit*>(w);
-    return box && box->isReadOnly();
-}
 
 // The page picture: a ledger book drawn on the page's left, tinted per step.
 class PagePicture : public QWidget {
@@ -193,9 +189,10 @@ void frmMNew::SetUpWizardWindow() {
         b->SetCaptionAlignment(4);
         b->SetBackColor(0xC0C0C0);
         geom::SetGeometry(b, left, 90, 975, 375);
-        // After the page's fields Tab reaches the button and Space presses
-        // it, so a book is made without the mouse.
+        // After the page's fields Tab and Enter reach the button and Space
+        // presses it, so a book is made without the mouse.
         b->setFocusPolicy(Qt::TabFocus);
+        MarkActsOnEnter(b);
         return b;
     };
     kvbPrior = button(QStringLiteral("kvbPrior"), QStringLiteral("上一步"), 4560);
@@ -614,9 +611,10 @@ bool frmMNew::eventFilter(QObject* watched, QEvent* event) {
                 kvbNext_Click();
             } else {
                 SendTab(this);
-                // A box that only shows its value (系统管理员) is passed by:
-                // what is typed there would be lost.
-                for (int i = 0; i < 10 && IsReadOnlyBox(QApplication::focusWidget()); ++i) SendTab(this);
+                // A control that takes no typed text (系统管理员, which only
+                // shows its value, the options and check boxes of the voucher
+                // words) is passed by: what is typed there would be lost.
+                for (int i = 0; i < 10 && TakesNoKey(QApplication::focusWidget()); ++i) SendTab(this);
             }
             return true;
         }

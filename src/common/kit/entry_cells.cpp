@@ -4,8 +4,11 @@
 #include "common/text_procs.h"
 #include "platform/grid/flexgrid.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHash>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QObject>
 #include <algorithm>
 
@@ -36,6 +39,37 @@ void MakeCurrent(FlexGrid* grid, int row, int col) {
 }
 
 bool IsEnterOrTab(int key, int shift) { return key == 13 || (key == 9 && !(shift & 1)); }
+
+// A cell shown as a check box, which Space ticks: it takes no typed text.
+bool IsCheckBoxCell(const FlexGrid* grid, int col) { return grid->ColDataType(col) == flexDTBoolean; }
+
+// The cells of a rule that take typed text: Enter goes along these, Tab
+// along every cell that takes a key.
+CellTakesKey TextCells(const FlexGrid* grid, const CellTakesKey& takesKey) {
+    return [grid, takesKey](int row, int col) { return takesKey(row, col) && !IsCheckBoxCell(grid, col); };
+}
+
+// Tab on a cell of such a grid (not in its editor, whose keys the grid hands
+// on as KeyDownEdit): Qt would take it to the next control before the grid
+// hears of it.
+class TabAlongKeyCells : public QObject {
+public:
+    TabAlongKeyCells(QWidget* form, FlexGrid* grid, CellTakesKey takesKey)
+        : QObject(grid), form_(form), grid_(grid), takesKey_(std::move(takesKey)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Tab || key->modifiers() != Qt::NoModifier || grid_->IsEditing()) return false;
+        MoveToNextKeyCell(form_, grid_, takesKey_);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> form_;
+    FlexGrid* grid_;
+    CellTakesKey takesKey_;
+};
 
 // The rules noted for OffersKeyCell, by grid.
 QHash<const QObject*, CellTakesKey>& NotedRules() {
@@ -77,31 +111,56 @@ void NoteKeyCells(FlexGrid* grid, CellTakesKey takesKey) {
 }
 
 bool OffersKeyCell(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        auto* grid = qobject_cast<const FlexGrid*>(p);
+        if (!grid) continue;
+        const auto it = NotedRules().constFind(grid);
+        // Without a rule, the grid's own switch: the window opens it on the
+        // cells that take a key as the keyboard reaches them.
+        if (it == NotedRules().cend()) return grid->Editable() || grid->IsEditing();
+        int row = 0, col = 0;
+        return FindKeyCell(grid, *it, row, col);
+    }
+    // A list or tree that edits nothing.
+    auto* view = qobject_cast<const QAbstractItemView*>(w);
+    return !view || view->editTriggers() != QAbstractItemView::NoEditTriggers;
+}
+
+bool OffersTextCell(const QWidget* w) {
     for (; w; w = w->parentWidget()) {
         auto* grid = qobject_cast<const FlexGrid*>(w);
         if (!grid) continue;
         const auto it = NotedRules().constFind(grid);
-        if (it == NotedRules().cend()) return true;
+        if (it == NotedRules().cend()) return OffersKeyCell(grid);
         int row = 0, col = 0;
-        return FindKeyCell(grid, *it, row, col);
+        return FindKeyCell(grid, TextCells(grid, *it), row, col);
     }
-    return true;
+    return OffersKeyCell(w);
 }
 
 void MoveAlongKeyCells(QWidget* form, FlexGrid* grid, CellTakesKey takesKey) {
     grid->setProperty(kKeyCells, true);
     NoteKeyCells(grid, takesKey);
     QObject::connect(grid, &FlexGrid::GotFocus, grid, [grid, takesKey] { EnterOnKeyCell(grid, takesKey); });
-    QObject::connect(grid, &FlexGrid::KeyDown, grid, [form, grid, takesKey](int& key, int shift) {
+    // Tab goes along every cell that takes a key; Enter passes the check
+    // boxes, which take no typed text, so what is typed after it lands in
+    // the next cell that takes it.
+    const CellTakesKey takesText = TextCells(grid, takesKey);
+    if (auto* view = grid->findChild<QAbstractItemView*>())
+        view->installEventFilter(new TabAlongKeyCells(form, grid, takesKey));
+    QObject::connect(grid, &FlexGrid::KeyDown, grid, [form, grid, takesKey, takesText](int& key, int shift) {
         if (!IsEnterOrTab(key, shift)) return;
+        const bool enter = key == 13;
         key = 0;
-        MoveToNextKeyCell(form, grid, takesKey);
+        MoveToNextKeyCell(form, grid, enter ? takesText : takesKey);
     });
-    QObject::connect(grid, &FlexGrid::KeyDownEdit, grid, [form, grid, takesKey](int, int, int& key, int shift) {
-        if (!IsEnterOrTab(key, shift)) return;
-        key = 0;
-        MoveToNextKeyCell(form, grid, takesKey);
-    });
+    QObject::connect(grid, &FlexGrid::KeyDownEdit, grid,
+                     [form, grid, takesKey, takesText](int, int, int& key, int shift) {
+                         if (!IsEnterOrTab(key, shift)) return;
+                         const bool enter = key == 13;
+                         key = 0;
+                         MoveToNextKeyCell(form, grid, enter ? takesText : takesKey);
+                     });
 }
 
 void ToNotedKeyCell(QWidget* w) {

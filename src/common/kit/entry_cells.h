@@ -54,16 +54,23 @@ void EnterAlongPlainLines(FlexGrid* grid, int cols, const CellTakesKey& takesKey
 void EnterAlongItemLine(QWidget* form, FlexGrid* grid, bool& placed, const CellTakesKey& takesKey,
                         const std::function<void()>& leaveLine, QWidget* after);
 // Both, wired to the grid's keyboard: its getting the focus, Enter and Tab on
-// a cell and in the cell editor.
+// a cell and in the cell editor. Tab goes along every cell the rule names;
+// Enter passes its check-box cells, to the next cell that takes typed text.
 void MoveAlongKeyCells(QWidget* form, FlexGrid* grid, CellTakesKey takesKey);
 // Notes grid's rule for OffersKeyCell (MoveAlongKeyCells does it itself), for
 // a grid that goes along its key cells its own way.
 void NoteKeyCells(FlexGrid* grid, CellTakesKey takesKey);
-// Whether w, reached by Enter, offers a cell that takes a key: false only for
-// a grid whose rule is noted and none of whose cells takes one now (a price
-// grid with no plan loaded), which Enter then passes by, as what is typed
-// there would be lost.
+// Whether w, reached by Enter, offers a cell that takes a key: false for a
+// grid whose rule is noted and none of whose cells takes one now (a price
+// grid with no plan loaded), for a grid without a rule that opens no cell
+// once it has the keyboard (a list, the lines of a document not yet chosen),
+// and for a list or tree that edits nothing: Enter then passes it by, as
+// what is typed there would be lost.
 bool OffersKeyCell(const QWidget* w);
+// The same for typed text: false too for a grid whose rule is noted and
+// whose only cells that take a key are check boxes (Space ticks them), which
+// Enter passes by and Tab reaches.
+bool OffersTextCell(const QWidget* w);
 // The keyboard on a grid whose rule is noted, its current cell taking no key
 // (the grid opened by 修改 while it had the keyboard): the first cell that
 // takes one becomes current, as the grid taking the keyboard makes it.

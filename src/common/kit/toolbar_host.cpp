@@ -15,6 +15,8 @@
 #include "common/kit/toolbar_words.h"
 #include "common/kit/work_area.h"
 #include "controls/kvbutton/kvbutton.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/grid/flexgrid.h"
 #include "platform/os/focus_hold.h"
 #include "platform/os/key_codes.h"
 #include "platform/os/key_gate.h"
@@ -23,6 +25,8 @@
 #include "platform/os/text_line.h"
 #include "platform/widgets/indextab.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -31,7 +35,6 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QPointer>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
 
@@ -217,7 +220,27 @@ int PageOf(const IndexTab* pages, const QWidget* w) {
 
 const char* const kNamesEntry = "kvNamesEntry";
 const char* const kPassedByEnter = "kvPassedByEnter";
-const char* const kStoppedByEnter = "kvStoppedByEnter";
+const char* const kActsOnEnter = "kvActsOnEnter";
+
+// Whether Enter passes w by, as it passes a read-only box: a control that
+// takes no typed text (an option, a check box, a button, a grid whose only
+// cells that take a key are check boxes) whatever the box left, and, when
+// the box left takes keys, a read-only box and a list or grid none of whose
+// cells takes a key once it has the keyboard (the box left may fill it as
+// it is left).
+bool EnterPasses(const QWidget* w, bool passReadOnly) {
+    if (ActsOnEnter(w)) return false;
+    if (PassedByEnter(w) || (OffersKeyCell(w) && !OffersTextCell(w))) return true;
+    return passReadOnly && (IsReadOnlyBox(w) || !OffersKeyCell(w));
+}
+
+// The first control of the window Enter stops on from a box that takes keys:
+// a list before the box that names the entry does not hide it.
+QWidget* FirstStop(QWidget* form) {
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        if (form->isAncestorOf(w) && TakesEnter(w, form) && !EnterPasses(w, true)) return w;
+    return nullptr;
+}
 
 // A window's first box marked as naming its entry, while it takes typing
 // and holds text: Enter coming round onto it would leave that text
@@ -226,11 +249,31 @@ const char* const kStoppedByEnter = "kvStoppedByEnter";
 // box locked, and Enter comes round past it; an empty one (the entry just
 // saved and cleared) is where the next entry begins.
 bool FirstBoxNamesEntry(QWidget* form) {
-    auto* box = qobject_cast<QLineEdit*>(FirstField(form));
+    auto* box = qobject_cast<QLineEdit*>(FirstStop(form));
     if (!box || box->isReadOnly() || box->text().isEmpty()) return false;
     for (QWidget* w = box; w && w != form; w = w->parentWidget())
         if (w->property(kNamesEntry).toBool()) return true;
     return false;
+}
+
+// Whether Enter, finding no field after the control it leaves and the first
+// box holding what names the entry, comes round past that box to the next
+// field rather than stay. It stays in a box that takes typing, where what is
+// typed next goes on after what it holds; but a code box whose code its check
+// took (a record loaded, a name shown) is no place to stay, as the keys typed
+// next would run on after the code and its check would refuse it, the code
+// gone; nor is a control that takes no typed text, or one no longer shown (a
+// page turned over it). A code refused and asked again holds the keyboard
+// itself.
+bool ComesRoundPastName(QWidget* left, bool moved) {
+    if (!left) return false;
+    if (!left->isVisible() || TakesNoKey(left)) return true;
+    auto* box = qobject_cast<QLineEdit*>(left);
+    if (!box || box->text().trimmed().isEmpty()) return false;
+    const kvText* lookup = nullptr;
+    for (QWidget* p = box->parentWidget(); p && !lookup && !p->isWindow(); p = p->parentWidget())
+        lookup = qobject_cast<kvText*>(p);
+    return lookup && !(moved && QApplication::focusWidget() == left);
 }
 
 // The box Enter leaves, as it stood: where Enter finds no other control that
@@ -298,31 +341,34 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages, Round round = Rou
     auto passReadOnly = [&left] { return left && !IsReadOnlyBox(left); };
     const StandingBox leftAsItStood(from);
     bool moved = false;
+    // The box naming the entry that Enter comes round past.
+    const QWidget* pastName = nullptr;
     for (int steps = 0; steps < 100000; ++steps) {
         w = backwards ? w->previousInFocusChain() : w->nextInFocusChain();
         if (!w || w == from) break;
         // The chain holds the window before its fields: reaching it is coming round.
-        if (w == form &&
-            (round == Round::Never || (round == Round::ForEnter && !backwards && FirstBoxNamesEntry(form))))
-            break;
-        if (!form->isAncestorOf(w)) continue;
+        if (w == form && round == Round::Never) break;
+        if (w == form && round == Round::ForEnter && !backwards && FirstBoxNamesEntry(form)) {
+            if (!ComesRoundPastName(left, moved)) break;
+            pastName = FirstStop(form);
+        }
+        if (!form->isAncestorOf(w) || w == pastName) continue;
         if (TakesEnter(w, form)) {
             w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             moved = true;
-            // So is a grid none of whose cells takes a key once it has the
-            // keyboard (the box left may fill it as it is left), and a
-            // control marked to take no typed key (a list, options that
-            // choose what is shown), but for a Tab the window handles
-            // itself: it has the keyboard a moment all the same, so the box
-            // left runs its checks as it is left.
-            if (QApplication::focusWidget() == w && ((round != Round::Always && PassedByEnter(w)) ||
-                                                     ((IsReadOnlyBox(w) || !OffersKeyCell(w)) && passReadOnly())))
+            // A control that takes no typed text is passed by; a Tab the
+            // window handles itself passes only what takes no key at all.
+            // It has the keyboard a moment all the same, so the box left
+            // runs its checks as it is left.
+            if (QApplication::focusWidget() == w &&
+                (round == Round::Always ? (IsReadOnlyBox(w) || !OffersKeyCell(w)) && passReadOnly()
+                                        : EnterPasses(w, passReadOnly())))
                 continue;
             return true;
         }
         if (!pages || backwards) continue;
         const int page = PageOf(pages, w);
-        if (page < 0 || !TakesEnter(w, pages->Page(page))) continue;
+        if (page < 0 || !TakesEnter(w, pages->Page(page)) || EnterPasses(w, passReadOnly())) continue;
         if (page < pages->CurrTab()) {
             if (!earlier) earlier = w, earlierPage = page;
             continue;
@@ -337,7 +383,7 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages, Round round = Rou
         // Every other control was a box that takes no key: the keyboard goes
         // back where it was rather than stay on one of them, where what is
         // typed next would be lost.
-        if (moved && passReadOnly() && left != form) leftAsItStood.Restore(backwards);
+        if (moved && left && left != form) leftAsItStood.Restore(backwards);
         return false;
     }
     pages->SetCurrTab(earlierPage);
@@ -358,28 +404,39 @@ void MarkEntryName(QWidget* box) { box->setProperty(kNamesEntry, true); }
 
 void PassByEnter(QWidget* control) { control->setProperty(kPassedByEnter, true); }
 
-void StopByEnter(QWidget* control) { control->setProperty(kStoppedByEnter, true); }
+void MarkActsOnEnter(QWidget* control) { control->setProperty(kActsOnEnter, true); }
+
+bool ActsOnEnter(const QWidget* control) {
+    for (const QWidget* p = control; p && !p->isWindow(); p = p->parentWidget())
+        if (p->property(kActsOnEnter).toBool()) return true;
+    return false;
+}
 
 bool PassedByEnter(const QWidget* control) {
     // The mark is on the control the window made; the keyboard is on the
-    // part of it that takes focus (a grid's view, a lookup box's edit). The
-    // nearest mark holds: options a window names as stops of its Enter, in
-    // a frame, or one by one.
-    for (const QWidget* p = control; p && !p->isWindow(); p = p->parentWidget()) {
-        if (p->property(kStoppedByEnter).toBool()) return false;
+    // part of it that takes focus (a grid's view, a lookup box's edit).
+    if (ActsOnEnter(control)) return false;
+    for (const QWidget* p = control; p && !p->isWindow(); p = p->parentWidget())
         if (p->property(kPassedByEnter).toBool()) return true;
-    }
-    // An option takes no typed text: it is chosen by the arrows, Space and
-    // the mouse, and a figure, date or code typed on it after Enter would be
-    // dropped without a sign.
-    return qobject_cast<const QRadioButton*>(control) != nullptr;
+    // An option, a check box and a button take no typed text: they are
+    // chosen, ticked and pressed by Space, the arrows and the mouse, and a
+    // figure, date or code typed on them after Enter would be dropped
+    // without a sign.
+    return qobject_cast<const QAbstractButton*>(control) || qobject_cast<const kvButton*>(control);
 }
 
 bool TakesNoKey(const QWidget* w) {
+    if (w && w->isEnabled() && ActsOnEnter(w)) return false;
     return !w || !w->isEnabled() || IsReadOnlyBox(w) || !OffersKeyCell(w) || PassedByEnter(w);
 }
 
 namespace {
+
+bool IsGridPart(const QWidget* w) {
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<const FlexGrid*>(w)) return true;
+    return false;
+}
 
 // The box that names the entry, holding text: the code of the record being
 // changed.
@@ -402,11 +459,19 @@ void KeyboardToChangedEntry(QWidget* form) {
         ToNotedKeyCell(now);
         return;
     }
+    const QPointer<QWidget> was(now);
+    bool moved = false;
     for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
-        if (!form->isAncestorOf(w) || !TakesEnter(w, form) || TakesNoKey(w) || NamesEntryHeld(w)) continue;
+        if (!form->isAncestorOf(w) || !TakesEnter(w, form) || NamesEntryHeld(w)) continue;
+        // A grid opens the cells that take a key as it takes the keyboard:
+        // whether it takes one shows only then.
+        const bool grid = IsGridPart(w);
+        if (!grid && TakesNoKey(w)) continue;
         w->setFocus(Qt::TabFocusReason);
-        return;
+        moved = true;
+        if (!grid || (QApplication::focusWidget() == w && !TakesNoKey(w))) return;
     }
+    if (moved && was) was->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace

@@ -67,15 +67,19 @@ ToolbarHost* AsToolbarHost(QWidget* form);
 
 // Enter as Tab, the one rule of every entry window: the keyboard goes from
 // the control that has it to the next control of the window in tab order
-// that takes the keyboard (shown, enabled, reached by Tab). The tabs of a
-// page control are no stop: Enter goes on into the fields of the page, and a
+// that takes typed text (shown, enabled, reached by Tab), past every control
+// that takes none (enter_stops.h: options, check boxes, buttons, lists and
+// grids that take no key) but one whose own Enter acts. The tabs of a page
+// control are no stop: Enter goes on into the fields of the page, and a
 // value typed after it lands in the field that follows. backwards walks the
 // order the other way. Past the last field Enter comes round to the first,
 // but not onto a box marked by MarkEntryName while it takes typing and
 // holds text, where the keys typed next would replace what names the entry:
-// the keyboard then stays in the last field. False when no other control
-// takes the keyboard; a box that takes no key is then not left with it: the
-// keyboard stays where it was.
+// the keyboard then stays in the last field; from a code box whose code was
+// taken, or a control that takes no typed text, it comes round past that box
+// to the next field instead. False when no other control takes the
+// keyboard; a control passed by is then not left with it: the keyboard stays
+// where it was.
 bool FocusNextField(QWidget* form, bool backwards = false);
 // The same for the Tab key a window handles itself: past the last field
 // round to the first, whatever it holds, as Tab goes.

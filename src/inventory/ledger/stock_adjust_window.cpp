@@ -61,9 +61,6 @@ frmAccStockAdjust::frmAccStockAdjust(QWidget* parent) : WorkWindow(parent) {
     FP::Caption(FraInOut, QStringLiteral("lblInOut"), QStringLiteral("出入库类型"), 50, 80);
     OptIn = FP::Option(FraInOut, QStringLiteral("OptIn"), QStringLiteral("入库"), 1100, 60, 900);
     OptOut = FP::Option(FraInOut, QStringLiteral("OptOut"), QStringLiteral("出库"), 2100, 60, 900);
-    // Enter from the number goes to the chosen direction, which the arrows
-    // then change.
-    StopByEnter(FraInOut);
     FraVoucher = new QFrame(this);
     FraVoucher->setObjectName(QStringLiteral("FraVoucher"));
     geom::SetGeometry(FraVoucher, 3700, 1200, 1300, 450);
@@ -95,15 +92,13 @@ frmAccStockAdjust::frmAccStockAdjust(QWidget* parent) : WorkWindow(parent) {
     connect(kvtOrderID, &kvText::KeyPress, this, [this](int& k) {
         if (k == 13) {
             k = 0;
-            // The number is taken first (a saved adjustment it names is shown, locked), then Enter goes to the
-            // chosen direction; on a locked adjustment, whose direction takes no key, on to the next control that
-            // does.
+            // The number is taken first (a saved adjustment it names is shown, locked), then Enter goes on
+            // from the chosen direction, which takes no typed text (the arrows choose it), to the next control
+            // that takes a key; on a locked adjustment from the number itself.
             kvtOrderID_Validate();
             QRadioButton* direction = OptIn->isChecked() ? OptIn : OptOut;
-            if (direction->isEnabled())
-                direction->setFocus();
-            else
-                FocusNextField(this);
+            if (direction->isEnabled()) direction->setFocus();
+            FocusNextField(this);
             return;
         }
         k = DbAccess::FilterNumberKey(k, kvtOrderID->Text(), 0, kvtOrderID->SelStart(), kvtOrderID->SelLength(), false);

@@ -48,9 +48,6 @@ frmAccStockIni::frmAccStockIni(QWidget* parent) : WorkWindow(parent) {
     OptAll = FP::Option(this, QStringLiteral("OptAll"), QStringLiteral("全部"), 200, 790, 800);
     OptCat = FP::Option(this, QStringLiteral("OptCat"), QStringLiteral("按类别"), 1100, 790, 1000);
     optItem = FP::Option(this, QStringLiteral("optItem"), QStringLiteral("按货品"), 2200, 790, 1000);
-    // Enter from the grid's last line, or from a grid that takes no key, goes
-    // to 全部, where the arrows choose what the grid lists.
-    StopByEnter(OptAll);
     kvtItem = FP::LookupBox(this, QStringLiteral("kvtItem"), 50, 3300, 760, 2400);
     vsFG = new FlexGrid(this);
     vsFG->setObjectName(QStringLiteral("vsFG"));
@@ -379,14 +376,16 @@ void frmAccStockIni::GridKeyDown(int& keyCode, int shift) {
         return;
     }
     keyCode = 0;
-    // Enter on a cell that takes no key leaves the grid.
+    // Enter on a cell that takes no key leaves the grid, past the options
+    // (which take no typed text) to a box that takes a key; with none, the
+    // keyboard stays.
     if (blnIniLocked || !vsFG->Editable() || row < 1) {
-        OptAll->setFocus();
+        FocusNextField(this);
         return;
     }
     // Enter goes along the cells that take a key: the quantity, the cost, the next item's quantity; where items are
-    // typed in, the next line's code, where another is. The line after the items leaves at once, none of its cells
-    // past the code taking a key.
+    // typed in, the next line's code, where another is. Past the lines the keyboard stays where it is: the box
+    // above the grid chooses what it lists, and a text typed there would load another list over the figures typed.
     const bool byItem = optItem->isChecked();
     EnterAlongLines(
         vsFG, [this](int r, int c) { return c == 0 || ((c == 3 || c == 4) && !IsBlank(vsFG->TextMatrix(r, 0))); },
@@ -399,8 +398,8 @@ void frmAccStockIni::GridKeyDown(int& keyCode, int shift) {
             c = byItem ? 0 : 3;
             return true;
         },
-        [this](int r) { return IsBlank(vsFG->TextMatrix(r, 0)); }, OptAll);
-    if (!OptAll->hasFocus() && !vsFG->IsActiveControl()) vsFG->setFocus();
+        [this](int r) { return IsBlank(vsFG->TextMatrix(r, 0)); }, nullptr);
+    if (!vsFG->IsActiveControl()) vsFG->setFocus();
 }
 
 void frmAccStockIni::vsFG_ValidateEdit(int row, int col, QString& text) {

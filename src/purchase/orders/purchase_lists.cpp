@@ -247,13 +247,14 @@ frmPCheckList::frmPCheckList(QWidget* parent)
     grid_ = vsF1;
     lblInfo = FormParts::Caption(this, QStringLiteral("lblInfo"), QString(), 150, 6120, 5000);
     SetUpDateBoxes(kvtDateFr, kvtDateTo, lblDate, optDateRange, optAllDate);
-    // Each date box filters its own keys; Enter moves on to the next box, then the list.
+    // Each date box filters its own keys; Enter moves on to the next box, then
+    // past the list, which takes no typed text.
     connect(kvtDateFr, &kvText::KeyPress, this, [this](int& k) {
         if (k == 13) kvtDateTo->setFocus();
         k = FilterDateKey(k);
     });
     connect(kvtDateTo, &kvText::KeyPress, this, [this](int& k) {
-        if (k == 13) vsF1->setFocus();
+        if (k == 13) FocusNextField(this);
         k = FilterDateKey(k);
     });
     Init();

@@ -44,9 +44,6 @@ frmPpayList::frmPpayList(QWidget* parent) : WorkWindow(parent) {
     dates_ = DateRangeBar::Make(this, QStringLiteral("optAllDate"));
     optAllDate = dates_.allDates;
     optDateRange = dates_.dateRange;
-    // Enter goes from 全部时间 to 时间范围 and from there to the first date.
-    StopByEnter(optAllDate);
-    StopByEnter(optDateRange);
     lblDate = dates_.fromLabel;
     kvtDateFr = dates_.dateFrom;
     kvtDateTo = dates_.dateTo;
@@ -63,10 +60,12 @@ frmPpayList::frmPpayList(QWidget* parent) : WorkWindow(parent) {
         connect(d, &kvText::KeyPress, this, [this, d](int& k) {
             if (k == 13) {
                 k = 0;
+                // On to the next box; past the last date the list, which
+                // takes no typed text, is passed by.
                 if (d == kvtDateFr)
                     kvtDateTo->setFocus();
                 else
-                    vsFlgList->setFocus();
+                    FocusNextField(this);
                 return;
             }
             k = FilterDateKey(k);
@@ -89,13 +88,10 @@ void frmPpayList::Form_KeyPress(int& keyAscii) {
     if (keyAscii != 13) return;
     QWidget* active = ActiveControl(this);
     if (active != optAllDate && active != optDateRange) return;
+    // On past the other option, which takes no typed text, to the first
+    // date when a range is chosen.
     keyAscii = 0;
-    if (active == optAllDate)
-        optDateRange->setFocus(Qt::TabFocusReason);
-    else if (kvtDateFr->isVisible())
-        kvtDateFr->setFocus(Qt::TabFocusReason);
-    else
-        FocusNextField(this);
+    FocusNextField(this);
 }
 
 QString frmPpayList::FilterDate(QVariantList* params) {

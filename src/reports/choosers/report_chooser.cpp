@@ -5,6 +5,7 @@
 #include "common/kit/ask_again.h"
 #include "common/text_procs.h"
 #include "common/kit/control_geometry.h"
+#include "common/kit/enter_stops.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
@@ -90,6 +91,9 @@ ReportChooser::ReportChooser(ChooserArea area, QWidget* parent) : WorkWindow(par
     connect(vsReport, &FlexGrid::KeyPress, this, [this](int& keyAscii) {
         if (keyAscii == 13) OpenChosenReport();
     });
+    // Enter on a report opens it: the list is a stop of Enter though it
+    // takes no typed text.
+    MarkActsOnEnter(vsReport);
     for (kvText* box : {kvtStartdate, kvtEnddate})
         connect(box, &kvText::BtnClick, this, [this, box] { PickDate(box); });
     // Validation gives every box a date; a text that is no date is said, put

@@ -2,6 +2,7 @@
 
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
+#include "common/kit/enter_stops.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/window_registry.h"
@@ -55,6 +56,9 @@ frmACustomReport::frmACustomReport(QWidget* parent) : WorkWindow(parent) {
     connect(vsF, &FlexGrid::KeyPress, this, [this](int& k) {
         if (k == 13) OpenCurrentReport();
     });
+    // Enter on a report opens it: the list is a stop of Enter though it
+    // takes no typed text.
+    MarkActsOnEnter(vsF);
     CustomReportListLoad();
     WriteOpeningLog(this, kListCaption);
 }

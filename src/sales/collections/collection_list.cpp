@@ -40,9 +40,6 @@ frmSCollectionList::frmSCollectionList(QWidget* parent) : WorkWindow(parent) {
     auto* group = new QButtonGroup(this);
     group->addButton(optAllDate);
     group->addButton(optDateRange);
-    // Enter goes from 全部时间 to 时间范围 and from there to the first date.
-    StopByEnter(optAllDate);
-    StopByEnter(optDateRange);
     lblDate = FormParts::Caption(this, QStringLiteral("lblDate"),
                                  QStringLiteral("从                                    到"), 3650, 800, 4300);
     kvtDateFr = FormParts::LookupBox(this, QStringLiteral("kvtDateFr"), 11, 3950, 800, 1800);
@@ -150,14 +147,10 @@ void frmSCollectionList::OpenReceipt() {
 
 void frmSCollectionList::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
+        // From the date choice on past the other option, which takes no typed
+        // text, to the first date when a range is chosen.
         keyAscii = 0;
-        QWidget* active = ActiveControl(this);
-        if (active == optAllDate)
-            optDateRange->setFocus();
-        else if (active == optDateRange)
-            kvtDateFr->setFocus();
-        else
-            FocusNextField(this);
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

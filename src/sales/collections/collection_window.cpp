@@ -135,9 +135,11 @@ void frmSCollection::BuildControls() {
     Label4_1 = FormParts::Caption(this, QStringLiteral("Label4_1"), QStringLiteral("本次收款后余额"), 4300, 6400, 1400);
     lblCurrBal = Figure(this, QStringLiteral("lblCurrBal"), 5700, 6400, 1800);
 
-    // Tab order follows the rows.
-    QWidget* order[] = {kvtRevNo,     kvtSaleRep, kvtDate,         kvtCustID,  txtPayment, kvtRType,
-                        kvtPayMethod, txtPayNo,   chkBookBegining, kvtOrderID, vsF1};
+    // The tab order is the order of work: the amount comes after the order
+    // it pays, so the order's owed amount is on screen when it is typed, and
+    // the keys typed after the order's Enter land in the amount.
+    QWidget* order[] = {kvtRevNo, kvtSaleRep,      kvtDate,    kvtCustID,  kvtRType, kvtPayMethod,
+                        txtPayNo, chkBookBegining, kvtOrderID, txtPayment, vsF1};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(kvtRevNo, &kvText::LostFocus, this, &frmSCollection::RevNoLeft);
@@ -489,6 +491,9 @@ void frmSCollection::OrderLinesLoad() {
 // ---- opening balance and amount ------------------------------------------------------
 
 void frmSCollection::BookBeginingClicked() {
+    // Settling the opening balance, the order box takes no key: Enter passes
+    // it, on to the amount.
+    SetControlLocked(kvtOrderID, !editing_ || chkBookBegining->isChecked());
     if (!chkBookBegining->isChecked()) {
         lblLeft->setText(QString());
         lblBeginingLeft->setText(QString());
