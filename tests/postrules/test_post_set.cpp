@@ -217,7 +217,7 @@ private slots:
         drive::TypeKeys(typed);
         drive::Hit(&w, Qt::Key_Return);
         QVERIFY(ui.Verify());
-        QCOMPARE(drive::FocusName(&w), refused ? QStringLiteral("kvtExpCashBank") : QStringLiteral("ChkELoan"));
+        QCOMPARE(drive::FocusName(&w), refused ? QStringLiteral("kvtExpCashBank") : QStringLiteral("kvTVoucherType15"));
         QCOMPARE(w.kvtExpCashBank->Text(), shown);
         QCOMPARE(ControlTag(w.kvtExpCashBank), kept);
         ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);

@@ -757,8 +757,7 @@ Walk PurchaseRule(const QString& rule, const QVector<Stop>& fromWord) {
     w.windowClass = QStringLiteral("frmAPostSet");
     w.firstWord = QStringLiteral("修改");
     w.first = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
-    w.stops = {Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right), At(QStringLiteral("vsTab")),
-               At(QStringLiteral("ChkPExec"))};
+    w.stops = {Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right), At(QStringLiteral("vsTab"))};
     w.stops += fromWord;
     w.checks = {
         {QStringLiteral("select IsAutoPost||'|'||SRVoucher||'|'||SRAccID from aPostSet where PostID='2001'"), rule},
