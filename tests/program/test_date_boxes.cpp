@@ -3,10 +3,7 @@
 // 2026年12月5日) and shows it in the window's form, the same for all four;
 // and a text that reads as no date is said once, naming it, the box showing
 // the date it held again with its text selected and the keyboard in it.
-#include "common/book_settings.h"
 #include "common/kit/form_controls.h"
-#include "common/kit/window_registry.h"
-#include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
@@ -25,10 +22,6 @@
 
 namespace {
 
-void Settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
-
 // The boxes of the window a person can type into, in their order.
 QList<kvText*> TypingBoxes(QWidget* window) {
     QList<kvText*> out;
@@ -46,7 +39,7 @@ void OnEveryPage(QWidget* window, const std::function<void()>& act) {
     for (IndexTab* tabs : window->findChildren<IndexTab*>())
         for (int t = 0; t < tabs->NumTabs(); ++t) {
             tabs->SetCurrTab(t);
-            Settle();
+            drive::Settle();
             act();
         }
 }
@@ -57,7 +50,7 @@ void ShowPageOf(QWidget* window, QWidget* box) {
         for (int t = 0; t < tabs->NumTabs(); ++t)
             if (QWidget* page = tabs->Page(t); page && page->isAncestorOf(box) && tabs->CurrTab() != t) {
                 tabs->SetCurrTab(t);
-                Settle();
+                drive::Settle();
             }
 }
 
@@ -65,9 +58,9 @@ void ShowPageOf(QWidget* window, QWidget* box) {
 bool OpensDatePicker(UiScript& ui, kvText* box) {
     const qsizetype before = ui.Unexpected().size();
     box->TextBox()->setFocus(Qt::OtherFocusReason);
-    Settle();
+    drive::Settle();
     emit box->BtnClick();
-    Settle();
+    drive::Settle();
     for (const QString& said : ui.Unexpected().mid(before))
         if (said.contains(QStringLiteral("frmDate"))) return true;
     return false;
@@ -77,39 +70,26 @@ bool OpensDatePicker(UiScript& ui, kvText* box) {
 // a new entry begun (新增) where the window has one, a date range chosen
 // where it offers one.
 QWidget* OpenForDates(const QString& menuKey, const QString& className) {
-    gMenuKey = menuKey;
-    QWidget* w = WindowRegistry::GetByName(className);
+    QWidget* w = OpenMenuWindow(menuKey, className);
     if (!w) return nullptr;
-    drive::Show(w);
-    Settle();
     const QPointer<QWidget> kept(w);
     if (drive::ToolbarWords(w).contains(QStringLiteral("新增"))) {
         drive::Press(w, QStringLiteral("新增"));
-        Settle();
+        drive::Settle();
     }
     // A list whose 新增 opens the card in its place.
     if (!kept) {
-        w = WindowRegistry::GetByName(className);
+        w = OpenMenuWindow(menuKey, className);
         if (!w) return nullptr;
-        drive::Show(w);
-        Settle();
     }
     // The option that shows the dates: a list's range, 操作日志's filter.
     for (QRadioButton* range : w->findChildren<QRadioButton*>())
         if ((range->text() == QStringLiteral("时间范围") || range->text() == QStringLiteral("分类显示")) &&
             range->isVisible()) {
             QTest::mouseClick(range, Qt::LeftButton);
-            Settle();
+            drive::Settle();
         }
     return w;
-}
-
-void CloseAll(QWidget* w) {
-    const QPointer<QWidget> kept(w);
-    w->close();
-    delete kept.data();
-    WindowRegistry::CloseAll();
-    Settle();
 }
 
 } // namespace
@@ -122,19 +102,14 @@ private slots:
 
     void everyDateBoxReadsTheSameForms_data() {
         TestBook book(TestBook::Sample);
-        AddMenuWindowRows();
         // Windows the main menu opens without a menu key of their own.
-        for (const char* cls : {"frmreportCenter", "frmMLog"})
-            QTest::newRow(cls) << QString() << QString::fromLatin1(cls);
+        AddMenuWindowRows({{QString(), QStringLiteral("frmreportCenter")}, {QString(), QStringLiteral("frmMLog")}});
     }
 
     void everyDateBoxReadsTheSameForms() {
         QFETCH(QString, menuKey);
         QFETCH(QString, className);
-        TestBook book(TestBook::Sample);
-        book.LoginAs();
-        LoadBookSettings();
-        LoadCurrentPeriod();
+        SampleBook book;
         // The sample book's open period is December 2026.
         rt::SetToday(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
         UiScript ui;
@@ -154,7 +129,7 @@ private slots:
                 if (OpensDatePicker(ui, box)) dated << box->objectName();
             }
         });
-        CloseAll(w);
+        CloseMenuWindow(w);
         if (dated.isEmpty()) QSKIP("no date box to type into");
         w = OpenForDates(menuKey, className);
         QVERIFY2(w, qPrintable(className));
@@ -173,7 +148,7 @@ private slots:
                 const qsizetype before = ui.Unexpected().size();
                 drive::Type(box, form);
                 drive::Hit(w, Qt::Key_Tab);
-                Settle();
+                drive::Settle();
                 if (box->Text() != dec5) wrong << QStringLiteral("%1 shows \"%2\"").arg(form, box->Text());
                 if (QApplication::focusWidget() == box->TextBox()) wrong << form + QStringLiteral(" kept the keyboard");
                 if (const QStringList saidThen = ui.Unexpected().mid(before); !saidThen.isEmpty())
@@ -182,7 +157,7 @@ private slots:
             const qsizetype before = ui.Unexpected().size();
             drive::Type(box, noDate);
             drive::Hit(w, Qt::Key_Tab);
-            Settle();
+            drive::Settle();
             const QStringList saidThen = ui.Unexpected().mid(before);
             if (saidThen.size() != 1 || !saidThen.first().contains(said))
                 wrong << noDate + QStringLiteral(" said ") + saidThen.join(u'|');
@@ -193,7 +168,7 @@ private slots:
                 wrong << noDate + QStringLiteral(" left the date unselected");
             if (!wrong.isEmpty()) faults << name + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
         }
-        CloseAll(w);
+        CloseMenuWindow(w);
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(u'\n')));
     }
 };

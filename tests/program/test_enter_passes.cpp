@@ -6,14 +6,10 @@
 // list, tree or grid), where the figure or code typed next would be dropped.
 // Only a control whose own Enter acts (a report list whose Enter opens the
 // report) is a stop all the same.
-#include "common/book_settings.h"
 #include "common/kit/enter_stops.h"
-#include "common/kit/window_registry.h"
-#include "common/login_state.h"
 #include "platform/grid/flexgrid.h"
 #include "program/menu_windows.h"
 #include "shell/program_windows/program_windows.h"
-#include "shell/prompt.h"
 #include "support/shard.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
@@ -29,10 +25,6 @@
 #include <QTextEdit>
 
 namespace {
-
-void Settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
 
 FlexGrid* GridOf(QWidget* w) {
     for (; w; w = w->parentWidget())
@@ -97,11 +89,11 @@ QStringList EnterStopsOnNoText(QWidget* window) {
     for (const QPointer<QWidget>& field : Fields(window)) {
         if (!field || !window->isVisible() || !field->isVisible() || !field->isEnabled()) continue;
         drive::Focus(field);
-        Settle();
+        drive::Settle();
         if (QApplication::focusWidget() != field.data()) continue;
         const QString from = Named(window, field);
         drive::Hit(window, Qt::Key_Return);
-        Settle();
+        drive::Settle();
         QWidget* now = QApplication::focusWidget();
         if (!now || !window->isAncestorOf(now)) continue;
         if (const QString what = TakesNoText(now); !what.isEmpty())
@@ -122,52 +114,34 @@ private slots:
 
     void enterLandsWhereTextIsTaken_data() {
         TestBook book(TestBook::Sample);
-        QTest::addColumn<QString>("menuKey");
-        QTest::addColumn<QString>("className");
-        QList<QPair<QString, QString>> windows = MenuCatalogueWindows();
         // The windows opened by the main window's own menu items and from other windows.
-        const char* const others[][2] = {
+        const QList<MenuWindow> others = {
             {"", "frmMArea"},         {"", "frmSRegion"},          {"", "frmMTax1"},
             {"", "frmMTax2"},         {"", "frmMUserSet"},         {"", "frmMNoSnSet"},
             {"", "frmMMyInfo"},       {"", "frmHEmpSalary"},       {"", "frmMUser"},
             {"", "frmMLog"},          {"aAccSetup", "frmAccEdit"}, {"aAccStock", "frmAccStockAdjust"},
             {"", "frmAccInitialize"}, {"", "frmAccIniBalEdit"},    {"", "frmreportCenter"},
         };
-        for (const auto& other : others)
-            if (WindowRegistry::HasMaker(QString::fromLatin1(other[1])))
-                windows << qMakePair(QString::fromLatin1(other[0]), QString::fromLatin1(other[1]));
-        for (int i = 0; i < windows.size(); ++i)
-            if (i % shard_.count == shard_.index)
-                QTest::newRow(qPrintable(windows[i].second)) << windows[i].first << windows[i].second;
+        AddMenuWindowRows(others, [this, row = 0]() mutable { return row++ % shard_.count == shard_.index; });
     }
 
     void enterLandsWhereTextIsTaken() {
         QFETCH(QString, menuKey);
         QFETCH(QString, className);
-        TestBook book(TestBook::Sample);
-        book.LoginAs();
-        LoadBookSettings();
-        LoadCurrentPeriod();
+        SampleBook book;
         UiScript ui;
         // What the window says on the way (an empty box's check) is its own.
         ui.SetFailOnUnexpected(false);
         ui.SetModalsTakeKeyboard(true);
-        gMenuKey = menuKey;
-        QPointer<QWidget> w = WindowRegistry::GetByName(className);
+        QPointer<QWidget> w = OpenMenuWindow(menuKey, className);
         QVERIFY(w);
-        drive::Show(w);
-        Settle();
         QStringList faults = EnterStopsOnNoText(w);
         if (w && w->isVisible() && drive::ToolbarWords(w).contains(QStringLiteral("修改"))) {
             drive::Press(w, QStringLiteral("修改"));
-            Settle();
+            drive::Settle();
             for (const QString& fault : EnterStopsOnNoText(w)) faults << QStringLiteral("修改: ") + fault;
         }
-        if (w) w->close();
-        delete w.data();
-        WindowRegistry::CloseAll();
-        frmPrompt::pubShowMe(QString(), false, false, 0);
-        Settle();
+        CloseMenuWindow(w);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 

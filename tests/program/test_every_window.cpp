@@ -5,17 +5,11 @@
 // TextBlockOf, which take every text as typing, and a long paste at the cost
 // of its length. Alt with a letter that nothing in the window names types
 // nothing into any of its boxes or grids.
-#include "common/kit/window_registry.h"
-#include "common/login_state.h"
-#include "common/book_settings.h"
 #include "platform/grid/flexgrid.h"
-#include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 #include "platform/os/key_gate.h"
 #include "platform/os/later.h"
 #include "platform/os/text_block.h"
 #include "platform/os/text_line.h"
-#include "shell/dispatch.h"
 #include "shell/program_windows/program_windows.h"
 #include "program/menu_windows.h"
 #include "support/test_book.h"
@@ -81,16 +75,13 @@ private slots:
     void opensAndCloses() {
         QFETCH(QString, menuKey);
         QFETCH(QString, className);
-        TestBook book(TestBook::Sample);
-        book.LoginAs();
-        LoadBookSettings();
-        LoadCurrentPeriod();
+        SampleBook book;
         UiScript ui;
         gMenuKey = menuKey;
         QWidget* w = WindowRegistry::GetByName(className);
         QVERIFY(w);
         w->show();
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        drive::Settle();
         QVERIFY2(w->isVisible(), qPrintable(className));
         for (QLineEdit* box : w->findChildren<QLineEdit*>())
             QVERIFY2(dynamic_cast<TextLine*>(box), qPrintable(className + u' ' + box->objectName()));
@@ -99,9 +90,7 @@ private slots:
         for (QPlainTextEdit* box : w->findChildren<QPlainTextEdit*>()) blocks << box;
         for (QWidget* box : blocks)
             QVERIFY2(dynamic_cast<TextBlockRules*>(box), qPrintable(className + u' ' + box->objectName()));
-        w->close();
-        WindowRegistry::CloseAll();
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        CloseMenuWindow(w);
         QVERIFY2(ui.Verify(), qPrintable(ui.Unexpected().join(u'\n')));
     }
 
@@ -118,22 +107,17 @@ private slots:
     void altLettersTypeNothing() {
         QFETCH(QString, menuKey);
         QFETCH(QString, className);
-        TestBook book(TestBook::Sample);
-        book.LoginAs();
-        LoadBookSettings();
-        LoadCurrentPeriod();
+        SampleBook book;
         UiScript ui;
         ui.SetFailOnUnexpected(false);
-        gMenuKey = menuKey;
-        QWidget* w = WindowRegistry::GetByName(className);
+        QWidget* w = OpenMenuWindow(menuKey, className);
         QVERIFY(w);
-        drive::Show(w);
         int typedIn = 0;
         for (const QPointer<QWidget>& control : TypedInto(w)) {
             if (!control || !control->isVisible() || !control->isEnabled() || ui::ModalInFront()) continue;
             drive::Focus(control);
             ui::RunLater();
-            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            drive::Settle();
             QWidget* had = QApplication::focusWidget();
             if (!control || !had || (had != control && !control->isAncestorOf(had))) continue;
             const QStringList before = Contents(w);
@@ -156,9 +140,7 @@ private slots:
         }
         QVERIFY2(typedIn > 0 || TypedInto(w).isEmpty(),
                  qPrintable(className + QStringLiteral(": no box took the keyboard")));
-        w->close();
-        WindowRegistry::CloseAll();
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        CloseMenuWindow(w);
     }
 };
 

@@ -298,15 +298,6 @@ void AddWayRows(const std::function<void(Way, const QByteArray&)>& rows) {
     for (const Way way : kWays) rows(way, WayName(way));
 }
 
-// The sample book, logged in as the program does.
-struct SampleBook : TestBook {
-    SampleBook() : TestBook(TestBook::Sample) {
-        LoginAs();
-        LoadBookSettings();
-        LoadCurrentPeriod();
-    }
-};
-
 // Every box of several lines a user types into, by window and name.
 QList<std::pair<QString, QString>> BoxesOfSeveralLines() {
     return {{QStringLiteral("销售订单"), QStringLiteral("rtbContract")},

@@ -4,11 +4,9 @@
 // either stores or says why; it never stops without a word. A code of
 // nothing typed into a box and saved from there says what leaving says, and
 // 是 before 新增 or closing saves as 保存 does.
-#include "common/book_settings.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/window_registry.h"
-#include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
 #include "program/menu_windows.h"
@@ -36,13 +34,6 @@ namespace {
 Shard g_shard;
 int g_rows = 0;
 bool Mine() { return g_rows++ % g_shard.count == g_shard.index; }
-
-void AddWindowRows() {
-    QTest::addColumn<QString>("menuKey");
-    QTest::addColumn<QString>("className");
-    for (const auto& [key, cls] : MenuCatalogueWindows())
-        if (Mine()) QTest::newRow(qPrintable(key)) << key << cls;
-}
 
 // The first box of the window a person can type into, as its lookup box or
 // its line: shown, enabled and not read-only.
@@ -77,10 +68,6 @@ QLineEdit* EditOf(QWidget* box) {
     return qobject_cast<QLineEdit*>(box);
 }
 
-void Settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
-
 // The window of the menu key opened as its menu item opens it, and opened by
 // 修改 first when it shows what it keeps locked; nullptr when it has no 保存.
 // A window that opens from another: the one it opens from (the menu key's)
@@ -90,46 +77,30 @@ const QHash<QString, QPair<QString, QString>> kOpenedFrom = {
     {QStringLiteral("frmAccStockAdjust"), {QStringLiteral("frmAccStock"), QStringLiteral("调整")}}};
 
 QWidget* OpenToSave(const QString& menuKey, const QString& className) {
-    gMenuKey = menuKey;
     if (kOpenedFrom.contains(className)) {
         const auto& [opener, word] = kOpenedFrom.value(className);
-        QWidget* from = WindowRegistry::GetByName(opener);
+        QWidget* from = OpenMenuWindow(menuKey, opener);
         if (!from) return nullptr;
-        drive::Show(from);
-        Settle();
         drive::Press(from, word);
-        Settle();
+        drive::Settle();
     }
-    QWidget* w = WindowRegistry::GetByName(className);
+    QWidget* w = OpenMenuWindow(menuKey, className);
     if (!w) return nullptr;
-    drive::Show(w);
-    Settle();
     if (!drive::ToolbarWords(w).contains(QStringLiteral("保存"))) {
-        w->close();
-        WindowRegistry::CloseAll();
+        CloseMenuWindow(w);
         return nullptr;
     }
     if (!TypingBox(w) && drive::ToolbarWords(w).contains(QStringLiteral("修改"))) {
         drive::Press(w, QStringLiteral("修改"));
-        Settle();
+        drive::Settle();
     }
     // A window that shows a stored record with its lookup box locked is
     // cleared for a new entry.
     if (className == u"frmHEmpSalary") {
         drive::Press(w, QStringLiteral("清除"));
-        Settle();
+        drive::Settle();
     }
     return w;
-}
-
-// The window gone, whatever its closing asks, so that the next one opened
-// is made anew.
-void CloseAll(QWidget* w) {
-    const QPointer<QWidget> kept(w);
-    w->close();
-    delete kept.data();
-    WindowRegistry::CloseAll();
-    Settle();
 }
 
 // The lookup boxes of the window a person can type into, in their order.
@@ -192,7 +163,7 @@ QStringList YesSavesAsSaveDoes(TestBook& book, const std::function<QWidget*()>& 
         if (!win) break;
         const QPointer<kvText> typed(enter(win));
         if (!typed) {
-            CloseAll(win);
+            CloseMenuWindow(win);
             break;
         }
         const QPointer<QWidget> kept(win);
@@ -211,7 +182,7 @@ QStringList YesSavesAsSaveDoes(TestBook& book, const std::function<QWidget*()>& 
                 else
                     drive::Hit(win, Qt::Key_N, Qt::ControlModifier);
             }
-            Settle();
+            drive::Settle();
             got.asked = yes.Pending() == 0;
             // What is said, whether before the question (a closing that
             // checks the box first) or after it.
@@ -222,7 +193,7 @@ QStringList YesSavesAsSaveDoes(TestBook& book, const std::function<QWidget*()>& 
         got.open = kept && kept->isVisible();
         got.keyboard = got.open ? drive::FocusName(win) : QString();
         got.shown = typed ? typed->Text() : QString();
-        if (kept) CloseAll(win);
+        if (kept) CloseMenuWindow(win);
         if (path == u"保存") {
             // A save 保存 makes is no stop of it to compare with.
             if (!got.wrote.isEmpty()) break;
@@ -263,16 +234,13 @@ private slots:
     // opened anew.
     void aSaveThatStopsSaysWhy_data() {
         TestBook book(TestBook::Sample);
-        AddWindowRows();
+        AddMenuWindowRows({}, Mine);
     }
 
     void aSaveThatStopsSaysWhy() {
         QFETCH(QString, menuKey);
         QFETCH(QString, className);
-        TestBook book(TestBook::Sample);
-        book.LoginAs();
-        LoadBookSettings();
-        LoadCurrentPeriod();
+        SampleBook book;
         UiScript ui;
         // What a window says as it opens is its own business here.
         ui.SetFailOnUnexpected(false);
@@ -285,35 +253,35 @@ private slots:
             QWidget* box = where == u"box" ? TypingBox(w) : nullptr;
             FlexGrid* grid = where != u"box" ? TypingCell(w) : nullptr;
             if (!box && !grid) {
-                CloseAll(w);
+                CloseMenuWindow(w);
                 continue;
             }
             ++tried;
             if (box) {
                 EditOf(box)->setFocus(Qt::OtherFocusReason);
-                Settle();
+                drive::Settle();
                 AskAgain(box);
             } else {
                 // The cell's value refused as its edit is taken, and asked again.
                 grid->RefuseEdit();
             }
-            Settle();
+            drive::Settle();
             if (grid && where != u"cell") {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-                Settle();
+                drive::Settle();
             }
             const QPointer<QWidget> kept(w);
             if (!kept || !kept->isVisible()) continue;
             BookSnapshot before(book.Conn());
             const qsizetype said = ui.Unexpected().size();
             drive::Hit(w, Qt::Key_S, Qt::ControlModifier);
-            Settle();
+            drive::Settle();
             const QStringList wrote = before.Changes();
             if (!wrote.isEmpty()) book.CheckIntegrityAtEnd();
             if (wrote.isEmpty() && ui.Unexpected().size() == said)
                 faults << QStringLiteral("%1 asked again: the save stopped without a word, the keyboard in %2")
                               .arg(where, kept ? drive::FocusName(kept) : QString());
-            if (kept) CloseAll(kept);
+            if (kept) CloseMenuWindow(kept);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(u'\n')));
         if (!tried) QSKIP("no box or cell to type into");
@@ -328,29 +296,24 @@ private slots:
     // whose leaving refuses the text is tried.
     void atTheBoxItsCheckRefuses_data() {
         TestBook book(TestBook::Sample);
-        AddWindowRows();
         // Windows that other windows or the navigation open.
-        const QPair<QString, QString> others[] = {{QStringLiteral("hEmpSalary"), QStringLiteral("frmHSalaryVerify")},
-                                                  {QString(), QStringLiteral("frmMTax1")},
-                                                  {QString(), QStringLiteral("frmMTax2")},
-                                                  {QString(), QStringLiteral("frmMArea")},
-                                                  {QString(), QStringLiteral("frmSRegion")},
-                                                  {QStringLiteral("aAccSetup"), QStringLiteral("frmAccEdit")},
-                                                  {QStringLiteral("aAccStock"), QStringLiteral("frmAccStockAdjust")},
-                                                  {QString(), QStringLiteral("frmMUserSet")},
-                                                  {QString(), QStringLiteral("frmHEmpSalary")},
-                                                  {QString(), QStringLiteral("frmMMyInfo")}};
-        for (const auto& [key, cls] : others)
-            if (Mine()) QTest::newRow(qPrintable(cls)) << key << cls;
+        AddMenuWindowRows({{QStringLiteral("hEmpSalary"), QStringLiteral("frmHSalaryVerify")},
+                           {QString(), QStringLiteral("frmMTax1")},
+                           {QString(), QStringLiteral("frmMTax2")},
+                           {QString(), QStringLiteral("frmMArea")},
+                           {QString(), QStringLiteral("frmSRegion")},
+                           {QStringLiteral("aAccSetup"), QStringLiteral("frmAccEdit")},
+                           {QStringLiteral("aAccStock"), QStringLiteral("frmAccStockAdjust")},
+                           {QString(), QStringLiteral("frmMUserSet")},
+                           {QString(), QStringLiteral("frmHEmpSalary")},
+                           {QString(), QStringLiteral("frmMMyInfo")}},
+                          Mine);
     }
 
     void atTheBoxItsCheckRefuses() {
         QFETCH(QString, menuKey);
         QFETCH(QString, className);
-        TestBook book(TestBook::Sample);
-        book.LoginAs();
-        LoadBookSettings();
-        LoadCurrentPeriod();
+        SampleBook book;
         UiScript ui;
         ui.SetFailOnUnexpected(false);
         // A picker or a message hands the keyboard back as the program's own do.
@@ -358,7 +321,7 @@ private slots:
         QWidget* w = OpenToSave(menuKey, className);
         if (!w) QSKIP("no 保存");
         const int count = int(LookupBoxes(w).size());
-        CloseAll(w);
+        CloseMenuWindow(w);
         QStringList faults;
         // Where typing the code left no entry that the question asks about.
         QStringList unasked;
@@ -370,16 +333,16 @@ private slots:
                 if (!win) return nullptr;
                 const QList<kvText*> boxes = LookupBoxes(win);
                 if (i >= boxes.size()) {
-                    CloseAll(win);
+                    CloseMenuWindow(win);
                     return nullptr;
                 }
                 kvText* box = boxes.at(i);
                 drive::Type(box, kNoSuch);
-                Settle();
+                drive::Settle();
                 const qsizetype said = ui.Unexpected().size();
                 const RefusalWatch refusal;
                 press(win);
-                Settle();
+                drive::Settle();
                 out->refused = refusal.Refused();
                 out->said = ui.Unexpected().mid(said);
                 out->shown = box->Text();
@@ -390,7 +353,7 @@ private slots:
             QString name;
             if (kvText* box = typeInto(&left, [](QWidget* win) { drive::Hit(win, Qt::Key_Tab); })) {
                 name = box->objectName();
-                CloseAll(left.window);
+                CloseMenuWindow(left.window);
             }
             if (!left.refused) continue;
             ++tried;
@@ -413,7 +376,7 @@ private slots:
             if (saved.shown != left.shown && !saved.shown.isEmpty())
                 wrong << QStringLiteral("shows \"%1\", leaving showed \"%2\"").arg(saved.shown, left.shown);
             if (!wrong.isEmpty()) faults << name + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
-            CloseAll(saved.window);
+            CloseMenuWindow(saved.window);
             // The same code of nothing typed into a window holding an entry:
             // 是 to the question before 新增 or closing saves as 保存 does.
             faults << YesSavesAsSaveDoes(
@@ -422,7 +385,7 @@ private slots:
                     const QList<kvText*> boxes = LookupBoxes(win);
                     if (i >= boxes.size()) return nullptr;
                     drive::Type(boxes.at(i), kNoSuch);
-                    Settle();
+                    drive::Settle();
                     FillOthers(win, boxes.at(i));
                     return boxes.at(i);
                 },
@@ -484,10 +447,7 @@ private slots:
         QFETCH(QString, grid);
         QFETCH(QStringList, line);
         QFETCH(QString, box);
-        TestBook book(TestBook::Sample);
-        book.LoginAs();
-        LoadBookSettings();
-        LoadCurrentPeriod();
+        SampleBook book;
         UiScript ui;
         ui.SetFailOnUnexpected(false);
         ui.SetModalsTakeKeyboard(true);
@@ -498,17 +458,17 @@ private slots:
                 for (const QString& typed : header) {
                     const int at = int(typed.indexOf(u'='));
                     drive::Type(win, typed.left(at), typed.mid(at + 1));
-                    Settle();
+                    drive::Settle();
                 }
                 auto* lines = drive::Find<FlexGrid>(win, grid);
                 for (const QString& typed : line) {
                     const int at = int(typed.indexOf(u'='));
                     drive::TypeCell(lines, 1, typed.left(at).toInt(), typed.mid(at + 1));
-                    Settle();
+                    drive::Settle();
                 }
                 auto* lookup = drive::Find<kvText>(win, box);
                 drive::Type(lookup, kNoSuch);
-                Settle();
+                drive::Settle();
                 return lookup;
             },
             className, &unasked);

@@ -3,15 +3,10 @@
 // whole window at its designed size, lies inside the work area and comes to
 // the front with the keyboard; a fixed window's frame can be neither resized
 // nor maximised, and a resizable window's contents follow its frame.
-#include "common/book_settings.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/window_registry.h"
-#include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
-#include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
-#include "shell/dispatch.h"
 #include "shell/main_window.h"
 #include "shell/program_windows/program_windows.h"
 #include "shell/prompt.h"
@@ -81,9 +76,8 @@ private slots:
     void everyWindowOpensWholeInTheWorkArea_data() {
         // A menu key of the navigation tree, or the name of a main window menu item.
         TestBook book(TestBook::Sample);
-        AddMenuWindowRows();
         // The menu items that open their windows without a menu key of the catalogue.
-        const char* const items[][2] = {
+        AddMenuWindowRows({
             {"MNUArea", "frmMArea"},
             {"mnuIncomeTax", "frmMTax2"},
             {"mnuCrpIncomeTax", "frmMTax1"},
@@ -97,20 +91,13 @@ private slots:
             {"mnuAccIniBalEdit", "frmAccIniBalEdit"},
             {"mnuHelpNew", "frmMNewInfo"},
             {"mnuH", "frmMAbout"},
-        };
-        for (const auto& item : items) {
-            const QString cls = QString::fromLatin1(item[1]);
-            if (WindowRegistry::HasMaker(cls)) QTest::newRow(item[0]) << QString::fromLatin1(item[0]) << cls;
-        }
+        });
     }
 
     void everyWindowOpensWholeInTheWorkArea() {
         QFETCH(QString, menuKey);
         QFETCH(QString, className);
-        TestBook book(TestBook::Sample);
-        book.LoginAs();
-        LoadBookSettings();
-        LoadCurrentPeriod();
+        SampleBook book;
         UiScript ui;
         frmMain main;
         main.resize(1280, 960);
@@ -126,7 +113,7 @@ private slots:
             item->trigger();
         else
             main.OpenMenuKey(menuKey);
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        drive::Settle();
         QWidget* w = WindowRegistry::Find(className);
         QVERIFY2(w && w->isVisible(), qPrintable(className));
         const QString problem = FrameProblem(w);

@@ -1,5 +1,6 @@
 #include "support/test_book.h"
 
+#include "common/book_settings.h"
 #include "support/book_integrity.h"
 #include "support/reconciliation_check.h"
 
@@ -27,6 +28,12 @@ TestBook::TestBook(Source source) {
     gSysConn->Open(sys);
     SetProgramFolder(dir_.path());
     gBookPath = path_;
+}
+
+SampleBook::SampleBook() : TestBook(TestBook::Sample) {
+    LoginAs();
+    LoadBookSettings();
+    LoadCurrentPeriod();
 }
 
 TestBook::~TestBook() {

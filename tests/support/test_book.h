@@ -43,3 +43,9 @@ private:
     ConnectionPtr conn_;
     bool checkIntegrity_ = false;
 };
+
+// The sample book, logged in as the program does: its user, its settings and
+// its open period loaded, as a window opened from the menus finds them.
+struct SampleBook : TestBook {
+    SampleBook();
+};

@@ -64,6 +64,10 @@ void Show(QWidget* window) {
     QCoreApplication::processEvents();
 }
 
+void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
 QWidget* Control(QWidget* window, const QString& name) {
     QWidget* w = window ? window->findChild<QWidget*>(name) : nullptr;
     if (!w) QTest::qFail(qPrintable(QStringLiteral("no control named ") + name), __FILE__, __LINE__);

@@ -15,6 +15,9 @@ namespace drive {
 
 // Shows the window and makes it the active one, so keys and focus reach it.
 void Show(QWidget* window);
+// Lets the program do what it queued on the last show, key or click: a few
+// rounds of the event loop.
+void Settle();
 
 // Opens window W as its menu item does: the menu key set, the window made or
 // found by the registry and shown; nullptr (after the registry's message)
