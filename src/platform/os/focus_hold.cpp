@@ -62,7 +62,6 @@ public:
 
     const QWidget* Returned() const { return returned_; }
 
-    void Watch(std::function<void(QWidget*)> before) { watchers_.push_back(std::move(before)); }
     void WatchArrival(std::function<void(QWidget*)> arrived) { arrivals_.push_back(std::move(arrived)); }
 
     struct Hold {
@@ -176,7 +175,6 @@ private:
 
     // The event delivered now, the control's leaving work within it.
     void Deliver(QWidget* w, QEvent* event) {
-        for (const auto& before : watchers_) before(w);
         leaving_.append(w);
         QEvent* const was = passing_;
         passing_ = event;
@@ -205,7 +203,6 @@ private:
     QList<QPointer<QWidget>> leaving_; // controls whose leaving work runs
     QEvent* passing_ = nullptr;        // the event delivered by the hold itself
     QPointer<QWidget> handing_;        // a frame handing the keyboard it was clicked into back
-    std::vector<std::function<void(QWidget*)>> watchers_;
     std::vector<std::function<void(QWidget*)>> arrivals_;
 };
 
@@ -213,10 +210,6 @@ void StartFocusHold() { FocusHold::Get(); }
 Q_COREAPP_STARTUP_FUNCTION(StartFocusHold)
 
 } // namespace
-
-void WatchLeavings(std::function<void(QWidget*)> before) {
-    if (FocusHold* hold = FocusHold::Get()) hold->Watch(std::move(before));
-}
 
 bool BackAsLeft(const QWidget* w) {
     const FocusHold* hold = FocusHold::Get();

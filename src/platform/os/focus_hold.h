@@ -41,10 +41,6 @@ bool BackAsLeft(const QWidget* w);
 // Whether `to` lies in a modal window of the program (a message, a picker, a
 // dialog) in front of the others.
 bool InModalWindow(const QWidget* to);
-// Calls before for every control about to be told the keyboard left it for
-// another control of its window, before any of its own handlers (its check)
-// hears of it.
-void WatchLeavings(std::function<void(QWidget*)> before);
 // Calls arrived for every control told it has the keyboard: reached from
 // another control of its window, or given it back by a message or picker
 // over its window (not back from another window, where it goes on as left);
