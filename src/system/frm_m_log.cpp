@@ -77,10 +77,10 @@ frmMLog::frmMLog(QWidget* parent) : WorkWindow(parent) {
     }
     // A user other than the one the list shows lists that user's rows.
     connect(kvTUser, &kvText::LostFocus, this, [this] {
-        if (kvTUser->Text() != shownUser_) WorkLogLoad();
+        if (kvTUser->Text() != shown_.user) WorkLogLoad();
     });
     connect(kvTUser, &kvText::KeyPress, this, [this](int& key) {
-        if (key == 13 && kvTUser->Text() != shownUser_) WorkLogLoad();
+        if (key == 13 && kvTUser->Text() != shown_.user) WorkLogLoad();
     });
     connect(kvTUser, &kvText::BtnClick, this, &frmMLog::WorkLogPickUser);
     connect(vsFG_WorkLog, &FlexGrid::GotFocus, this, [this] {
@@ -152,26 +152,13 @@ WorkLogFilter frmMLog::Filter() const {
     return f;
 }
 
-WorkLogFilter frmMLog::ShownFilter() const {
-    WorkLogFilter f;
-    f.all = shownAll_;
-    f.dateFrom = shownFrom_;
-    f.dateTo = shownTo_;
-    f.user = shownUser_;
-    return f;
-}
-
 void frmMLog::WorkLogLoad() {
     if (!gConn) return;
-    const WorkLogFilter shown = Filter();
-    shownAll_ = shown.all;
-    shownUser_ = shown.user;
-    shownFrom_ = shown.dateFrom;
-    shownTo_ = shown.dateTo;
+    shown_ = Filter();
     vsFG_WorkLog->SetRedraw(false);
     int count = 0;
     try {
-        Recordset rs = WorkLogQuery(*gConn, shown);
+        Recordset rs = WorkLogQuery(*gConn, shown_);
         vsFG_WorkLog->SetRows(1);
         vsFG_WorkLog->SetDataSource(rs);
         count = vsFG_WorkLog->Rows() - 1;
@@ -201,7 +188,7 @@ void frmMLog::DateBoxLeft(kvText* box) {
 void frmMLog::PickDate(kvText* box) {
     box->setFocus();
     ShowDatePicker(this, QStringLiteral("Others"));
-    if (kvTDateBack->Text() != shownFrom_ || kvTDateFront->Text() != shownTo_) WorkLogLoad();
+    if (kvTDateBack->Text() != shown_.dateFrom || kvTDateFront->Text() != shown_.dateTo) WorkLogLoad();
 }
 
 void frmMLog::WorkLogPickUser() {
@@ -211,7 +198,7 @@ void frmMLog::WorkLogPickUser() {
     QString name = gPopResult.value(1).toString();
     if (IsBlank(name)) name = gUserName;
     kvTUser->SetText(name);
-    if (kvTUser->Text() != shownUser_) WorkLogLoad();
+    if (kvTUser->Text() != shown_.user) WorkLogLoad();
 }
 
 void frmMLog::WorkLogDelete() {
@@ -221,7 +208,7 @@ void frmMLog::WorkLogDelete() {
         // Exactly the rows the list shows: with a blank user box, every
         // user's rows of the range; a user or dates typed and not yet listed
         // delete nothing of theirs.
-        WorkLogDeleteRows(*gConn, ShownFilter());
+        WorkLogDeleteRows(*gConn, shown_);
     } catch (const DbError& e) {
         SysInfo(ErrorNumberText(e));
     }

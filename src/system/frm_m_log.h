@@ -2,12 +2,12 @@
 // frmMLog "操作日志": the work log, all of it or a date range and a user,
 // newest first, printed; administrators delete what the list shows.
 #include "common/kit/work_window.h"
+#include "system/system_records.h"
 
 class FlexGrid;
 class QLabel;
 class QRadioButton;
 class kvText;
-struct WorkLogFilter;
 
 class frmMLog : public WorkWindow {
     Q_OBJECT
@@ -42,14 +42,12 @@ protected:
 
 private:
     WorkLogFilter Filter() const;
-    WorkLogFilter ShownFilter() const;
     void DateBoxLeft(kvText* box);
     void PickDate(kvText* box);
 
     // What the list shows the rows of, as it was last read: all, or the
     // user and dates.
-    bool shownAll_ = true;
-    QString shownUser_, shownFrom_, shownTo_;
+    WorkLogFilter shown_;
     bool closed_ = false;
     int entries_ = 0;
 };
