@@ -1,6 +1,7 @@
 #include "common/kit/ask_again.h"
 
 #include "common/kit/form_controls.h"
+#include "common/kit/line_codes.h"
 #include "common/messages.h"
 #include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
@@ -10,6 +11,7 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/os/focus_hold.h"
 #include "platform/os/later.h"
+#include "platform/os/save_run.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 
@@ -95,12 +97,6 @@ void WatchHeldTexts() {
 }
 Q_COREAPP_STARTUP_FUNCTION(WatchHeldTexts)
 
-// The save's window in front, for the keyboard to go to what it asks.
-void ToFront(QWidget* form) {
-    if (!form->isActiveWindow() || (FrontWorkWindow() != form && AsToolbarHost(form)))
-        WindowRegistry::BringForward(form);
-}
-
 int Said() { return ui::MessagesShown(); }
 
 // Whether the text of a box is the person's: typed there, not put by the
@@ -140,7 +136,7 @@ bool StopsAtRefusal(QWidget* form) {
     // the window's save checks the box the keyboard is in as it now stands.
     for (FlexGrid* grid : form->findChildren<FlexGrid*>()) {
         if (!grid->isVisible() || !grid->RefusalPending()) continue;
-        ToFront(form);
+        SaveWindowToFront(form);
         if (grid->StopsSave()) return true;
     }
     // The edit open in the grid the keyboard is in is taken first, with its checks.
@@ -151,6 +147,17 @@ bool StopsAtRefusal(QWidget* form) {
         return grid->RefusalPending() && grid->StopsSave();
     }
     return false;
+}
+
+bool StopsBeforeSave(QWidget* form) {
+    if (StopsAtRefusal(form)) return true;
+    ui::SaveRunsUntilDone();
+    return StopsAtLineWithoutCode(form);
+}
+
+void SaveWindowToFront(QWidget* form) {
+    if (!form->isActiveWindow() || (FrontWorkWindow() != form && AsToolbarHost(form)))
+        WindowRegistry::BringForward(form);
 }
 
 void ForgetRefusals(QWidget* form) {

@@ -25,6 +25,16 @@ void AskAgain(QWidget* box);
 // keeps the keyboard, and the window's save checks the box the keyboard is
 // in as it now stands (SaveMayGoOn). Returns whether the save stops.
 bool StopsAtRefusal(QWidget* form);
+// What the kit checks before every save reads form: a value still asked
+// again stops it (StopsAtRefusal); else the save runs from here until the
+// work of its key is done (ui::SaveRunsUntilDone), and a line of its grids
+// without its code stops it too (StopsAtLineWithoutCode). Run by 保存 and
+// by the 是 of the question before 新增 or closing. Returns whether the save
+// stops.
+bool StopsBeforeSave(QWidget* form);
+// A save's window brought to the front, where it is not, for the keyboard to
+// go to what the save asks.
+void SaveWindowToFront(QWidget* form);
 // The cells of form asked again are asked no more: the entry they belonged
 // to is gone (a new one begun, a stored record shown locked).
 void ForgetRefusals(QWidget* form);

@@ -1,9 +1,7 @@
 #include "common/kit/edit_state.h"
 
 #include "common/kit/ask_again.h"
-#include "common/kit/line_codes.h"
 #include "common/kit/toolbar.h"
-#include "platform/os/save_run.h"
 #include "platform/os/ui.h"
 
 #include <QHash>
@@ -27,10 +25,7 @@ int AskSaveEntry(QWidget* form, const QString& word, int buttons) {
     const int answer = ui::MsgBox(EditStateMessage(word), style, msg::Title());
     // Yes saves as 保存 does: a value still asked for stops it there.
     if (answer != ui::vbYes) return answer;
-    if (StopsAtRefusal(form)) return ui::vbCancel;
-    ui::SaveRunsUntilDone();
-    if (StopsAtLineWithoutCode(form)) return ui::vbCancel;
-    return answer;
+    return StopsBeforeSave(form) ? ui::vbCancel : answer;
 }
 
 bool KeepsEntry(int answer, const std::function<bool()>& save) {

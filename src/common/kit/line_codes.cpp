@@ -1,8 +1,6 @@
 #include "common/kit/line_codes.h"
 
-#include "common/kit/toolbar_host.h"
-#include "common/kit/window_registry.h"
-#include "common/kit/work_area.h"
+#include "common/kit/ask_again.h"
 #include "common/messages.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
@@ -49,8 +47,7 @@ bool StopsAtLineWithoutCode(QWidget* form) {
         if (!grid->isVisible() && page < 0) continue;
         const int row = grid->RowWithoutCode();
         if (row < 0) continue;
-        if (!form->isActiveWindow() || (FrontWorkWindow() != form && AsToolbarHost(form)))
-            WindowRegistry::BringForward(form);
+        SaveWindowToFront(form);
         if (pages) pages->SetCurrTab(page);
         ui::MsgBox(msg::LineWithoutCode(row - grid->FixedRows() + 1, Heading(grid, col)), ui::vbInformation,
                    msg::Title());

@@ -4,7 +4,6 @@
 #include "common/kit/page_focus.h"
 
 #include "common/kit/ask_again.h"
-#include "common/kit/line_codes.h"
 
 #include "common/kit/control_geometry.h"
 #include "common/kit/entry_cells.h"
@@ -21,7 +20,6 @@
 #include "platform/os/key_codes.h"
 #include "platform/os/key_gate.h"
 #include "platform/os/later.h"
-#include "platform/os/save_run.h"
 #include "platform/os/text_line.h"
 #include "platform/widgets/indextab.h"
 
@@ -569,11 +567,7 @@ void PressWord(ToolbarHost* host, int index) {
     // The word may close the window.
     const QPointer<QWidget> window(host->HostWidget());
     // A save never passes a value still asked for: it stops there.
-    if (word == u"保存") {
-        if (StopsAtRefusal(window)) return;
-        ui::SaveRunsUntilDone();
-        if (StopsAtLineWithoutCode(window)) return;
-    }
+    if (word == u"保存" && StopsBeforeSave(window)) return;
     const QPointer<QWidget> hadKeyboard(QApplication::focusWidget());
     const StandingBox standing(hadKeyboard);
     const QString held = ControlText(ActiveControl(window));
