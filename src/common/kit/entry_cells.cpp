@@ -148,19 +148,14 @@ void MoveAlongKeyCells(QWidget* form, FlexGrid* grid, CellTakesKey takesKey) {
     const CellTakesKey takesText = TextCells(grid, takesKey);
     if (auto* view = grid->findChild<QAbstractItemView*>())
         view->installEventFilter(new TabAlongKeyCells(form, grid, takesKey));
-    QObject::connect(grid, &FlexGrid::KeyDown, grid, [form, grid, takesKey, takesText](int& key, int shift) {
+    const auto onKey = [form, grid, takesKey, takesText](int& key, int shift) {
         if (!IsEnterOrTab(key, shift)) return;
         const bool enter = key == 13;
         key = 0;
         MoveToNextKeyCell(form, grid, enter ? takesText : takesKey);
-    });
-    QObject::connect(grid, &FlexGrid::KeyDownEdit, grid,
-                     [form, grid, takesKey, takesText](int, int, int& key, int shift) {
-                         if (!IsEnterOrTab(key, shift)) return;
-                         const bool enter = key == 13;
-                         key = 0;
-                         MoveToNextKeyCell(form, grid, enter ? takesText : takesKey);
-                     });
+    };
+    QObject::connect(grid, &FlexGrid::KeyDown, grid, onKey);
+    QObject::connect(grid, &FlexGrid::KeyDownEdit, grid, [onKey](int, int, int& key, int shift) { onKey(key, shift); });
 }
 
 void ToNotedKeyCell(QWidget* w) {
