@@ -61,6 +61,14 @@ int RowOfCode(FlexGrid* grid, const QString& code, int col = 0) {
     return -1;
 }
 
+// The work log holding one row of ann's, 2020-01-01, and one of bob's, 2020-01-02.
+void LogOfAnnAndBob(TestBook& book) {
+    book.Exec(QStringLiteral("delete from cWorkingLog"));
+    book.Exec(QStringLiteral("insert into cWorkingLog (workdate,worktime,username,worksort,workstate,workerr) values "
+                             "('2020年01月01日','08:00:00','ann','x','打开窗体','操作成功'),"
+                             "('2020年01月02日','09:00:00','bob','x','打开窗体','操作成功')"));
+}
+
 } // namespace
 
 class SystemWindowsTest : public QObject {
@@ -392,10 +400,7 @@ void SystemWindowsTest::userListCountsAndOpens() {
 void SystemWindowsTest::workLogListsAndDeletes() {
     TestBook book(TestBook::Sample);
     book.LoginAs();
-    book.Exec(QStringLiteral("delete from cWorkingLog"));
-    book.Exec(QStringLiteral("insert into cWorkingLog (workdate,worktime,username,worksort,workstate,workerr) values "
-                             "('2020年01月01日','08:00:00','ann','x','打开窗体','操作成功'),"
-                             "('2020年01月02日','09:00:00','bob','x','打开窗体','操作成功')"));
+    LogOfAnnAndBob(book);
     UiScript script;
     frmMLog w;
     drive::Show(&w);
@@ -442,10 +447,7 @@ void SystemWindowsTest::workLogListsAndDeletes() {
 void SystemWindowsTest::workLogDeletesTheRowsShown() {
     TestBook book(TestBook::Sample);
     book.LoginAs();
-    book.Exec(QStringLiteral("delete from cWorkingLog"));
-    book.Exec(QStringLiteral("insert into cWorkingLog (workdate,worktime,username,worksort,workstate,workerr) values "
-                             "('2020年01月01日','08:00:00','ann','x','打开窗体','操作成功'),"
-                             "('2020年01月02日','09:00:00','bob','x','打开窗体','操作成功')"));
+    LogOfAnnAndBob(book);
     UiScript script;
     frmMLog w;
     drive::Show(&w);
