@@ -19,10 +19,6 @@
 
 namespace {
 
-void Settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
-
 // A document window whose lines lie on the first of two pages.
 class LinesWindow : public WorkWindow {
 public:
@@ -60,6 +56,14 @@ public:
     int saves = 0;
 };
 
+// Where the keyboard is in the window: the control, and the cell whose
+// editor is open in the lines.
+QString KeyboardAt(LinesWindow& w) {
+    QString at = drive::FocusName(&w);
+    if (w.grid->IsEditing()) at += QStringLiteral(" editing %1,%2").arg(w.grid->Row()).arg(w.grid->Col());
+    return at;
+}
+
 // The cells as the row gives them: "r,c=text" typed by the person into the
 // cell's editor (nothing after "=" empties it), "r,c:=text" written by the
 // window.
@@ -73,7 +77,7 @@ void Fill(FlexGrid* grid, const QStringList& cells) {
             grid->SetTextMatrix(place[0].toInt(), place[1].toInt(), text);
         else
             drive::TypeCell(grid, place[0].toInt(), place[1].toInt(), text);
-        Settle();
+        drive::Settle();
     }
 }
 
@@ -105,18 +109,16 @@ private slots:
         UiScript ui;
         LinesWindow w;
         drive::Show(&w);
-        Settle();
+        drive::Settle();
         Fill(w.grid, cells);
         QVERIFY(ui.Verify());
         if (line) ui.ExpectMessage(QStringLiteral("第%1行未填写货品代码！").arg(line));
         drive::Hit(&w, Qt::Key_S, Qt::ControlModifier);
-        Settle();
+        drive::Settle();
         QVERIFY(ui.Verify());
         QCOMPARE(w.saves, line ? 0 : 1);
         if (!line) return;
-        QCOMPARE(drive::FocusName(&w), QStringLiteral("vsLines"));
-        QVERIFY(w.grid->IsEditing());
-        QCOMPARE(QStringLiteral("%1,%2").arg(w.grid->Row()).arg(w.grid->Col()), QStringLiteral("%1,0").arg(line));
+        QCOMPARE(KeyboardAt(w), QStringLiteral("vsLines editing %1,0").arg(line));
     }
 
     // Saved from the other page, the lines' page comes to the front with the
@@ -129,33 +131,31 @@ private slots:
         UiScript ui;
         LinesWindow w;
         drive::Show(&w);
-        Settle();
+        drive::Settle();
         Fill(w.grid, {"1,0=A001", "1,2=3", "2,2=4", "2,3=25"});
         w.pages->SetCurrTab(1);
         drive::Type(w.memo, QStringLiteral("急件"));
-        Settle();
+        drive::Settle();
         QVERIFY(!w.grid->isVisible());
         const QString said = QStringLiteral("第2行未填写货品代码！");
         for (int time = 0; time < 2; ++time) {
             ui.ExpectMessage(said);
             drive::Hit(&w, Qt::Key_S, Qt::ControlModifier);
-            Settle();
+            drive::Settle();
             QVERIFY(ui.Verify());
             QCOMPARE(w.pages->CurrTab(), 0);
-            QCOMPARE(drive::FocusName(&w), QStringLiteral("vsLines"));
-            QVERIFY(w.grid->IsEditing());
-            QCOMPARE(QStringLiteral("%1,%2").arg(w.grid->Row()).arg(w.grid->Col()), QStringLiteral("2,0"));
+            QCOMPARE(KeyboardAt(w), QStringLiteral("vsLines editing 2,0"));
         }
         ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
         ui.ExpectMessage(said);
         QCOMPARE(AskSaveEntry(&w, QStringLiteral("新增"), ui::vbYesNo), int(ui::vbCancel));
-        Settle();
+        drive::Settle();
         QVERIFY(ui.Verify());
         QCOMPARE(w.saves, 0);
         QCOMPARE(drive::FocusName(&w), QStringLiteral("vsLines"));
         drive::TypeKeys(QStringLiteral("B002"));
         drive::Hit(&w, Qt::Key_S, Qt::ControlModifier);
-        Settle();
+        drive::Settle();
         QVERIFY(ui.Verify());
         QCOMPARE(w.saves, 1);
         QCOMPARE(drive::Row(w.grid, 2).mid(0, 4), (QStringList{"B002", QString(), "4", "25"}));
