@@ -337,6 +337,38 @@ protected:
         return Front(desk_.Settled());
     }
 
+    // 凭证录入 opened from the menu and its header entered by Enter: the
+    // word, number and date as the window proposes them and count
+    // attachments, after which the keyboard is on the first line's summary.
+    // last: the newest row of aVoucher before it (only rows after it are
+    // this voucher's: numbers start again each month). False when the window
+    // did not open.
+    bool VoucherHeader(const QString& count, qint64* last) {
+        if (OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher")).isEmpty()) return false;
+        *last = Stored(QStringLiteral("select max(AutoID) as last from aVoucher"), {})
+                    .value(QStringLiteral("last"))
+                    .toLongLong();
+        Field(QStringLiteral("kvtVoucherTypeID"), QString());
+        Field(QStringLiteral("kvtVoucherNo"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("txtNumber"), count);
+        return true;
+    }
+
+    // The voucher on screen saved by keys (SaveByKeys); its first lines as
+    // stored, each empty where it was not, among the rows after last.
+    QList<QVariantMap> SaveVoucherByKeys(qint64 last, int lines) {
+        const QString word = BoxText(QStringLiteral("kvtVoucherTypeID"));
+        const QString number = BoxText(QStringLiteral("kvtVoucherNo"));
+        SaveByKeys(QStringLiteral("frmAVoucher"));
+        QList<QVariantMap> stored;
+        for (int line = 1; line <= lines; ++line)
+            stored << Stored(
+                QStringLiteral("select * from aVoucher where VoucherType=? and TransID=? and Line=? and AutoID>?"),
+                {word, number, QString::number(line), last});
+        return stored;
+    }
+
     // Opens a work window through its node in the navigation tree, looked
     // for under every group and item of the bar; the window's entry in the
     // state, empty when it did not open.

@@ -442,17 +442,9 @@ private slots:
     void voucherByKeys() {
         QFETCH(bool, detours);
         QVERIFY(Ready());
-        QVERIFY2(!OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher")).isEmpty(),
-                 "凭证录入 did not open");
+        qint64 last = 0;
+        QVERIFY2(VoucherHeader(QStringLiteral("3"), &last), "凭证录入 did not open");
         const QString grid = QStringLiteral("vsF1");
-        // Numbers start again each month: only rows made by this entry count.
-        const qint64 last = Stored(QStringLiteral("select max(AutoID) as last from aVoucher"), {})
-                                .value(QStringLiteral("last"))
-                                .toLongLong();
-        Field(QStringLiteral("kvtVoucherTypeID"), QString());
-        Field(QStringLiteral("kvtVoucherNo"), QString());
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("txtNumber"), QStringLiteral("3"));
         // Enter goes only to cells that take a key: past the account's name,
         // and past the side a line's amount is not on.
         FieldCell(grid, 0, QStringLiteral("kbd1"));
@@ -482,18 +474,14 @@ private slots:
         }
         FieldCell(grid, 3, QString());
         FieldCell(grid, 4, QStringLiteral("88.5"));
-        const QString word = BoxText(QStringLiteral("kvtVoucherTypeID"));
-        const QString number = BoxText(QStringLiteral("kvtVoucherNo"));
-        SaveByKeys(QStringLiteral("frmAVoucher"));
-        const QString line =
-            QStringLiteral("select * from aVoucher where VoucherType=? and TransID=? and Line=? and AutoID>?");
-        ExpectStored(QStringLiteral("the first line"), Stored(line, {word, number, QStringLiteral("1"), last}),
+        const QList<QVariantMap> stored = SaveVoucherByKeys(last, 2);
+        ExpectStored(QStringLiteral("the first line"), stored.value(0),
                      {{QStringLiteral("Description"), QStringLiteral("kbd1")},
                       {QStringLiteral("AccID"), QStringLiteral("5502")},
                       {QStringLiteral("Debit"), QStringLiteral("88.5")},
                       {QStringLiteral("Credit"), QStringLiteral("0")},
                       {QStringLiteral("GlAdd"), QStringLiteral("3")}});
-        ExpectStored(QStringLiteral("the second line"), Stored(line, {word, number, QStringLiteral("2"), last}),
+        ExpectStored(QStringLiteral("the second line"), stored.value(1),
                      {{QStringLiteral("Description"), QStringLiteral("kbd2")},
                       {QStringLiteral("AccID"), account},
                       {QStringLiteral("Debit"), QStringLiteral("0")},

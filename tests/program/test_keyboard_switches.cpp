@@ -335,16 +335,9 @@ private slots:
     void titleClickRunsNoCheck() {
         QFETCH(bool, ownTitle);
         QVERIFY(Ready());
-        QVERIFY2(!OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher")).isEmpty(),
-                 "凭证录入 did not open");
+        qint64 last = 0;
+        QVERIFY2(VoucherHeader(QStringLiteral("1"), &last), "凭证录入 did not open");
         const QString grid = QStringLiteral("vsF1");
-        const qint64 last = Stored(QStringLiteral("select max(AutoID) as last from aVoucher"), {})
-                                .value(QStringLiteral("last"))
-                                .toLongLong();
-        Field(QStringLiteral("kvtVoucherTypeID"), QString());
-        Field(QStringLiteral("kvtVoucherNo"), QString());
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("txtNumber"), QStringLiteral("1"));
         FieldCell(grid, 0, QStringLiteral("kbd1"));
         FieldCell(grid, 1, QStringLiteral("550"), QString());
         const QJsonObject typed = Calm();
@@ -361,12 +354,8 @@ private slots:
         FieldCell(grid, 1, QStringLiteral("1001"));
         FieldCell(grid, 3, QString());
         FieldCell(grid, 4, QStringLiteral("88.5"));
-        const QString word = BoxText(QStringLiteral("kvtVoucherTypeID"));
-        const QString number = BoxText(QStringLiteral("kvtVoucherNo"));
-        SaveByKeys(QStringLiteral("frmAVoucher"));
-        const QString line =
-            QStringLiteral("select * from aVoucher where VoucherType=? and TransID=? and Line=? and AutoID>?");
-        ExpectStored(QStringLiteral("the first line"), Stored(line, {word, number, QStringLiteral("1"), last}),
+        const QList<QVariantMap> stored = SaveVoucherByKeys(last, 1);
+        ExpectStored(QStringLiteral("the first line"), stored.value(0),
                      {{QStringLiteral("Description"), QStringLiteral("kbd1")},
                       {QStringLiteral("AccID"), QStringLiteral("5502")},
                       {QStringLiteral("Debit"), QStringLiteral("88.5")}});
