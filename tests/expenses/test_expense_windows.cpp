@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/twips.h"
 #include "support/posting_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -129,6 +130,10 @@ private slots:
         QCOMPARE(w.lblempname->text() + w.LblDept->text(), QStringLiteral("张三办公室"));
         QCOMPARE(w.TxtMax->text(), QStringLiteral("￥1,000.00"));
         QCOMPARE(w.lblCS->text() + w.lblCount->text() + w.lblSumMoney->text(), QStringLiteral("2￥350.00￥300.00"));
+        // The dates' column keeps the room the window designs for it, not the
+        // width of its heading alone (the dates were cut to "2026年0").
+        const int heading = twips::FromPixels(w.vsF1->fontMetrics().horizontalAdvance(QStringLiteral("借款日期")));
+        QVERIFY2(w.vsF1->ColWidth(0) > heading * 3 / 2, qPrintable(QString::number(w.vsF1->ColWidth(0))));
         drive::Type(w.kvtDate, QStringLiteral("2024-03-10"));
         drive::Key(&w, Qt::Key_Tab);
         QCOMPARE(w.kvtDate->Text(), QStringLiteral("2024年03月10日"));

@@ -63,6 +63,9 @@ struct Case {
     const char* said;
     // The words whose question the window does not ask (its 新增 begins anew at once).
     QStringList unasked = {};
+    // A picker the last cell's code opens, left without a pick: the code's
+    // cell is asked again, its editor open and empty, as the save is given.
+    const char* pickerLeft = nullptr;
 };
 
 const Case kCases[] = {
@@ -107,6 +110,24 @@ const Case kCases[] = {
      3,
      1,
      "第3行未填写科目代码！"},
+    // An account of none typed on the line, its picker left: taking the empty
+    // code asked again would drop the line with its summary.
+    {"凭证录入 picker left",
+     "aVoucher",
+     "frmAVoucher",
+     {},
+     {},
+     nullptr,
+     nullptr,
+     QStringList{"kvtDate=2026-12-15"},
+     "vsF1",
+     QStringList{"1,0=walk one", "1,1=1002001", "1,3=300", "2,0=walk two", "2,1=1001", "2,4=300", "3,0=walk three",
+                 "3,1=9999"},
+     3,
+     1,
+     "第3行未填写科目代码！",
+     {},
+     "frmPop"},
     {"费用报销",
      "aExpense",
      "frmAExpense",
@@ -202,10 +223,18 @@ private slots:
         for (const QString& typed : c.cells) {
             const int at = int(typed.indexOf(u'='));
             const QStringList cell = typed.left(at).split(u',');
+            if (c.pickerLeft && &typed == &c.cells.last())
+                ui.ExpectModal(QString::fromUtf8(c.pickerLeft), [](QWidget* picker) {
+                    drive::Press(picker, QStringLiteral("退出"));
+                    return 0;
+                });
             drive::TypeCell(grid, cell[0].toInt(), cell[1].toInt(), typed.mid(at + 1));
             Settle();
         }
         QVERIFY(ui.Verify());
+        if (c.pickerLeft)
+            QVERIFY2(grid->IsEditing() && grid->Row() == c.row && grid->Col() == c.codeCol,
+                     "the code is not asked again");
         QVERIFY2(!drive::RowEmpty(grid, c.row), "the line holds nothing typed");
         BookSnapshot before(book.Conn());
         const QPointer<QWidget> kept(w);

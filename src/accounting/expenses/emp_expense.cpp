@@ -170,9 +170,11 @@ void frmAEmpExpense::LoanEmpLoad() {
     vsF1->SetRedraw(false);
     vsF1->SetFixedCols(0);
     vsF1->SetDataSource(rs);
+    // The headings first: they size their columns by their captions, which
+    // would leave the dates' column as narrow as "借款日期".
+    vsF1->SetFormatString(QStringLiteral("借款日期|借款金额|已还金额|应还金额|借款单号"));
     vsF1->SetColWidth(-1, 1000);
     vsF1->SetColWidth(0, 1500);
-    vsF1->SetFormatString(QStringLiteral("借款日期|借款金额|已还金额|应还金额|借款单号"));
     vsF1->SetColFormat(0, QStringLiteral("YYYY年MM月DD日"));
     for (int c = 1; c <= 3; ++c) vsF1->SetColFormat(c, QStringLiteral("###,##0.00"));
     vsF1->SetColHidden(4, true);

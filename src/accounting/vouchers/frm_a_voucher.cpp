@@ -517,7 +517,9 @@ QVector<VoucherLine> frmAVoucher::GridLines() const {
 void frmAVoucher::CommitActiveEdit() {
     QWidget* w = QApplication::focusWidget();
     if (vsF1->IsEditing()) {
-        vsF1->FinishEditing();
+        // A line's account still to be given stays asked for the save to
+        // stop at: taken empty, it would drop the line and its summary.
+        if (!vsF1->EditAwaitsCode()) vsF1->FinishEditing();
         return;
     }
     if (!w) return;

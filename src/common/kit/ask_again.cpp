@@ -139,11 +139,13 @@ bool StopsAtRefusal(QWidget* form) {
         SaveWindowToFront(form);
         if (grid->StopsSave()) return true;
     }
-    // The edit open in the grid the keyboard is in is taken first, with its checks.
+    // The edit open in the grid the keyboard is in is taken first, with its
+    // checks; a line's code still to be given is left for the stop at the
+    // line without its code.
     for (QWidget* p = form->focusWidget(); p && p != form; p = p->parentWidget()) {
         auto* grid = qobject_cast<FlexGrid*>(p);
         if (!grid) continue;
-        if (grid->IsEditing()) grid->FinishEditing();
+        if (grid->IsEditing() && !grid->EditAwaitsCode()) grid->FinishEditing();
         return grid->RefusalPending() && grid->StopsSave();
     }
     return false;

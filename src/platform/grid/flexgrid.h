@@ -334,6 +334,12 @@ public:
     // a zero is no value) whose line code cell is blank; -1 when there is none
     // or no line code column.
     int RowWithoutCode() const;
+    // The editor open on a line's code cell, blank over a blank cell, while
+    // the line holds a value the person typed: the code is still to be
+    // given. A save does not take such an edit (the window's check of an
+    // emptied code would drop the line and what was typed on it); its stop at
+    // the line without its code says so.
+    bool EditAwaitsCode() const;
     bool Redraw() const;
     void SetRedraw(bool on); // off: no drawing while filling
 

@@ -172,6 +172,12 @@ public:
     int LineCodeCol() const { return lineCodeCol_; }
     void SetLineCodeCol(int col) { lineCodeCol_ = col; }
     int RowWithoutCode() const;
+    // Row r holds a value the person typed but not its line's code.
+    bool LacksCode(int r) const;
+    // The code cell r, c of such a line, with nothing typed in its editor
+    // where it is open.
+    bool AwaitsCode(int r, int c) const;
+    bool EditAwaitsCode() const;
     // The keyboard given to the grid itself while its cell's editor is open
     // (a window's setFocus on the grid once the editor is up): it goes on
     // into the editor, its text selected, so what is typed next replaces the

@@ -468,16 +468,29 @@ bool FlexGridImpl::LineBlank(int r) const {
     return !(editing_ && editRow_ == r && !editor_->text().trimmed().isEmpty());
 }
 
+bool FlexGridImpl::LacksCode(int r) const {
+    const int code = lineCodeCol_;
+    if (!model_->Row(r).typed || !model_->TextView(r, code).trimmed().isEmpty()) return false;
+    for (int c = fixedCols_; c < Cols(); ++c)
+        if (c != code && model_->Typed(r, c) && HoldsValue(model_->TextView(r, c))) return true;
+    return false;
+}
+
 int FlexGridImpl::RowWithoutCode() const {
     const int code = lineCodeCol_;
     if (code < fixedCols_ || code >= Cols()) return -1;
-    for (int r = fixedRows_; r < Rows(); ++r) {
-        if (!model_->Row(r).typed || !model_->TextView(r, code).trimmed().isEmpty()) continue;
-        for (int c = fixedCols_; c < Cols(); ++c)
-            if (c != code && model_->Typed(r, c) && HoldsValue(model_->TextView(r, c))) return r;
-    }
+    for (int r = fixedRows_; r < Rows(); ++r)
+        if (LacksCode(r)) return r;
     return -1;
 }
+
+bool FlexGridImpl::AwaitsCode(int r, int c) const {
+    if (c != lineCodeCol_ || c < fixedCols_ || !model_->Valid(r, c)) return false;
+    if (editing_ && editRow_ == r && editCol_ == c && !editor_->text().trimmed().isEmpty()) return false;
+    return LacksCode(r);
+}
+
+bool FlexGridImpl::EditAwaitsCode() const { return editing_ && AwaitsCode(editRow_, editCol_); }
 
 void FlexGridImpl::TakenAt(int r, int c) {
     if (!refused_ && asking_ && r == askingRow_ && c == askingCol_) asking_ = false;
@@ -513,6 +526,10 @@ bool FlexGridImpl::StopsSave() {
 
 bool FlexGridImpl::CheckAsked(int r, int c, int fromRow, int fromCol) {
     QPointer<FlexGrid> self(q);
+    // A code asked again and still not given is left to the save's stop at
+    // the line without its code, which says so: taken, it would be a code
+    // emptied, which drops the line in the voucher.
+    if (AwaitsCode(r, c)) return false;
     if (!editing_) {
         if (row_ != r || col_ != c) MoveTo(r, c, r, c, true);
         if (!self) return true;

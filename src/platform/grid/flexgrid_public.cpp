@@ -198,5 +198,6 @@ void FlexGrid::SetSheet(bool sheet) { d_->SetSheet(sheet); }
 int FlexGrid::LineCodeCol() const { return d_->LineCodeCol(); }
 void FlexGrid::SetLineCodeCol(int col) { d_->SetLineCodeCol(col); }
 int FlexGrid::RowWithoutCode() const { return d_->RowWithoutCode(); }
+bool FlexGrid::EditAwaitsCode() const { return d_->EditAwaitsCode(); }
 bool FlexGrid::Redraw() const { return d_->Redraw(); }
 void FlexGrid::SetRedraw(bool on) { d_->SetRedraw(on); }
