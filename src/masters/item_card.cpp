@@ -622,15 +622,28 @@ bool frmIinvitem::SaveFromToolbar() {
     return CheckBeforeSave(active, [this, active] { return RunCheckOf(active); }) && ItemSave();
 }
 
-void frmIinvitem::NewItem() {
+bool frmIinvitem::EntryMayGo() {
     if (blnEditing && !IsBlank(kvtitemid->Text()) && !IsBlank(txtna1->text()) && !IsBlank(kvtTax->Text()) &&
-        !IsBlank(kvtPurchaseTax->Text())) {
-        if (KeepsEntry(AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo), [this] { return SaveFromToolbar(); }))
-            return; // the entry stays for the user to put right
-    }
+        !IsBlank(kvtPurchaseTax->Text()))
+        return !KeepsEntry(AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo),
+                           [this] { return SaveFromToolbar(); });
+    return true;
+}
+
+void frmIinvitem::NewItem() {
+    if (!EntryMayGo()) return; // the entry stays for the user to put right
     vsT->SetCurrTab(0);
     ItemCardClear();
     txtna1->setFocus();
+}
+
+bool frmIinvitem::StartItemWithCode(const QString& code) {
+    // Written over an entry typed here, the code would take that entry's
+    // name and figures for an item of its own.
+    if (!EntryMayGo()) return false;
+    if (newItem_) ItemCardClear();
+    kvtitemid->SetText(code);
+    return true;
 }
 
 void frmIinvitem::ModifyItem() {

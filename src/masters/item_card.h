@@ -67,6 +67,10 @@ public:
     void ItemDefaultTaxLoad();
     void ItemCardSetEditable(bool editable);
     void ItemStockLoad();
+    // A code the book lacks, brought from a document's line: a blank new item
+    // under it. An item typed here and not saved is asked about first, as
+    // before 新增; false when the card keeps that entry (the code not taken).
+    Q_INVOKABLE bool StartItemWithCode(const QString& code);
 
     bool blnEditing = true;
     bool blnInNote = false;
@@ -93,6 +97,9 @@ private:
     bool CheckTax(kvText* box, QLabel* rate);
     bool RunCheckOf(QWidget* control);
     void NewItem();
+    // The question before 新增 about an entry typed and not saved: false when
+    // the card keeps the entry.
+    bool EntryMayGo();
     void ModifyItem();
 
     short quantityDecimals_ = 0;

@@ -2,10 +2,11 @@
 // items, a modify that leaves the stock the documents wrote, the refusals of
 // a duplicate code, of a category another copy took away and of deleting a
 // used item, the stock page, a code handed
-// over into a card showing another item, and the item list with its count
-// line, totals and double click into the card.
+// over into a card showing another item or holding one typed, and the item
+// list with its count line, totals and double click into the card.
 #include "masters/master_windows.h"
 #include "common/kit/form_controls.h"
+#include "common/kit/form_parts.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
@@ -47,6 +48,8 @@ private slots:
     void unusedItemGoesWithItsPrices();
     void stockPageShowsWarehousesAndLatestReceipt();
     void handedOverCodeClearsLoadedItem();
+    void codeFromALineAsksAboutTheEntryTyped_data();
+    void codeFromALineAsksAboutTheEntryTyped();
     void keyFiltersAndLockedCard();
     void itemListCountsTotalsAndOpensCard();
 
@@ -381,6 +384,57 @@ void TestItems::handedOverCodeClearsLoadedItem() {
     QCOMPARE(w->txtna1->text(), QString());
     QCOMPARE(w->lblCurrAmount->text(), QString());
     QVERIFY(w->kvtkind->Enabled());
+}
+
+// A document's line offers the card for a code the book lacks while the card
+// is open with an item typed and not saved: the card asks about that entry,
+// as before 新增, and the code never replaces the one typed in an entry kept.
+void TestItems::codeFromALineAsksAboutTheEntryTyped_data() {
+    QTest::addColumn<QString>("unit");    // typed on the card before the line's code comes
+    QTest::addColumn<int>("answer");      // to the question about the entry (0: none asked)
+    QTest::addColumn<QString>("refusal"); // the save's, to 是
+    QTest::addColumn<QString>("shownCode");
+    QTest::addColumn<QString>("shownName");
+    QTest::addColumn<int>("items"); // in the book afterwards
+    QTest::newRow("left unsaved") << "个" << int(ui::vbNo) << QString() << "B9" << QString() << 0;
+    QTest::newRow("saved first") << "个" << int(ui::vbYes) << QString() << "B9" << QString() << 1;
+    // No unit: the save is refused and the entry stays as typed.
+    QTest::newRow("save refused") << QString() << int(ui::vbYes) << QStringLiteral("必需的资料填写不全") << "A150"
+                                  << "台灯" << 0;
+}
+
+void TestItems::codeFromALineAsksAboutTheEntryTyped() {
+    QFETCH(QString, unit);
+    QFETCH(int, answer);
+    QFETCH(QString, refusal);
+    QFETCH(QString, shownCode);
+    QFETCH(QString, shownName);
+    QFETCH(int, items);
+    UiScript ui;
+    auto* w = OpenCard();
+    drive::Type(w->txtna1, QStringLiteral("台灯"));
+    drive::Type(w->kvtkind, QStringLiteral("饮料"));
+    drive::Type(w->txtUnit, unit);
+    drive::Type(w->kvtitemid, QStringLiteral("50"));
+    drive::Focus(w->txtna1);
+    QCOMPARE(w->kvtitemid->Text(), QStringLiteral("A150"));
+
+    ui.ExpectMessage(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"), ui::vbYes);
+    ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), answer);
+    if (!refusal.isEmpty()) ui.ExpectMessage(refusal);
+    QVERIFY(FormParts::OfferNewItem(QStringLiteral("B9")));
+    QVERIFY(ui.Verify());
+    QCOMPARE(w->kvtitemid->Text(), shownCode);
+    QCOMPARE(w->txtna1->text(), shownName);
+    QCOMPARE(book_->Count(QStringLiteral("iItem")), items);
+    if (items) QCOMPARE(Item(QStringLiteral("A150")).section(u'|', 0, 3), QStringLiteral("A150|A1|台灯|个"));
+
+    // Nothing typed on the card: the code goes in without a question.
+    drive::Press(w, QStringLiteral("清除"));
+    ui.ExpectMessage(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"), ui::vbYes);
+    QVERIFY(FormParts::OfferNewItem(QStringLiteral("B8")));
+    QVERIFY(ui.Verify());
+    QCOMPARE(w->kvtitemid->Text(), QStringLiteral("B8"));
 }
 
 void TestItems::keyFiltersAndLockedCard() {

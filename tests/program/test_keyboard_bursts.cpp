@@ -330,6 +330,92 @@ public:
         return ModalText().contains(QStringLiteral("库存量不足，请核销!"));
     }
 
+    // 销售订单发货 with its number, clerk and date typed, the keyboard on
+    // the sales order, whose number loads its lines.
+    bool ShipmentOrder() {
+        if (OpenByMenu(QStringLiteral("销售订单发货"), QStringLiteral("frmSExec")).isEmpty()) return false;
+        Field(QStringLiteral("kvExecOrderID"), QStringLiteral("9001"));
+        Field(QStringLiteral("txtMan"), QStringLiteral("003"));
+        Field(QStringLiteral("kvShipDate"), QString());
+        return At(Calm(), QStringLiteral("kvtSaleOrderID"));
+    }
+
+    // 销售退货 of C004, the keyboard on the order, whose number loads the
+    // lines shipped.
+    bool SalesReturnOrder() {
+        if (OpenByTree(QStringLiteral("frmSReturn")).isEmpty()) return false;
+        Field(QStringLiteral("kvtReturnID"), QStringLiteral("XT9"));
+        Field(QStringLiteral("kvtReturnTime"), QString());
+        Field(QStringLiteral("kvtCustID"), QStringLiteral("C004"));
+        return At(Calm(), QStringLiteral("kvtBillCode"));
+    }
+
+    // 销售收款 from C002, the keyboard on the order it pays.
+    bool CollectionOrder() {
+        if (OpenByMenu(QStringLiteral("销售收款"), QStringLiteral("frmSCollection")).isEmpty()) return false;
+        Field(QStringLiteral("kvtRevNo"), QStringLiteral("SK9"));
+        Field(QStringLiteral("kvtSaleRep"), QStringLiteral("003"));
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtCustID"), QStringLiteral("C002"));
+        Field(QStringLiteral("kvtRType"), QString());
+        Field(QStringLiteral("kvtPayMethod"), QStringLiteral("02"));
+        Field(QStringLiteral("txtPayNo"), QStringLiteral("778"));
+        return At(Calm(), QStringLiteral("kvtOrderID"));
+    }
+
+    // 订单付款 to S003, the keyboard on the order it pays.
+    bool PaymentOrder() {
+        if (OpenByMenu(QStringLiteral("订单付款"), QStringLiteral("frmPPay")).isEmpty()) return false;
+        Field(QStringLiteral("kvtRevNo"), QStringLiteral("FK7"));
+        Field(QStringLiteral("kvtMan"), QStringLiteral("004"));
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtVendor"), QStringLiteral("S003"));
+        Field(QStringLiteral("txtInvoice"), QStringLiteral("12345"));
+        Field(QStringLiteral("kvtPayMethod"), QStringLiteral("03"));
+        Field(QStringLiteral("txtPayNo"), QStringLiteral("678"));
+        return At(Calm(), QStringLiteral("kvtPOrderNo"));
+    }
+
+    // A sales order to C001, the keyboard on the first line's code.
+    bool SalesOrderFirstCode() {
+        if (OpenByMenu(QStringLiteral("销售订单"), QStringLiteral("frmSOrder")).isEmpty()) return false;
+        SaleHeader(QStringLiteral("C001"));
+        Field(QStringLiteral("kvtShipAddress"), QString());
+        const QJsonObject grid =
+            ControlNamed(Front(SettledOnCell(QStringLiteral("vsF1"), 1, 0)), QStringLiteral("vsF1"));
+        return grid[u"row"].toInt() == 1 && grid[u"col"].toInt() == 0;
+    }
+
+    // The same order whose first line's code names no item, "是" to the
+    // question: the item card is in front with the code.
+    bool SalesOrderItemCard() {
+        if (!SalesOrderFirstCode()) return false;
+        desk_.Type(QStringLiteral("9999"));
+        desk_.Key(QStringLiteral("Return"));
+        if (!Answer(QStringLiteral("仓库中尚无此货品"), QStringLiteral("y"), QString())) return false;
+        return Front(Calm())[u"cls"].toString() == u"frmIinvitem";
+    }
+
+    // 采购订单 CG20261218001 loaded by its number and audited (审核, a word
+    // without a key, clicked); then 采购订单收货, the keyboard on the order.
+    bool ReceiptOfAuditedOrder() {
+        if (OpenByMenu(QStringLiteral("采购订单"), QStringLiteral("frmPOrder")).isEmpty()) return false;
+        Field(QStringLiteral("kvtPOrderNo"), QStringLiteral("CG20261218001"));
+        const QJsonObject audit = FindButton(Front(Calm())[u"buttons"].toArray(), {QStringLiteral("审核")});
+        if (audit.isEmpty()) return false;
+        desk_.Click(RectOf(audit[u"rect"]));
+        if (!ModalWindow(Calm()).isEmpty()) return false;
+        if (OpenByMenu(QStringLiteral("采购订单收货"), QStringLiteral("frmPCheck")).isEmpty()) return false;
+        return At(Calm(), QStringLiteral("kvOrderID"));
+    }
+
+    // A stock-in slip's header typed, the keyboard on the first line's code.
+    bool StockInFirstCode() {
+        if (OpenByMenu(QStringLiteral("入库单"), QStringLiteral("frmIIn")).isEmpty()) return false;
+        StockInHeader();
+        return At(Calm(), QStringLiteral("vsinhouse"));
+    }
+
     // 员工工资确认 unlocked by 修改 and saved as it stood, "保存完毕！"
     // answered: the window locked again.
     bool SalaryConfirmSaved() {
@@ -525,7 +611,8 @@ private:
     }
 
     // The loaded table: paths that lost keys or put them elsewhere when the
-    // keys came a few milliseconds apart on a busy machine.
+    // keys came a few milliseconds apart on a busy machine, and the trade
+    // documents typed on from a code that loads, a refusal or a picker.
     QList<Burst> LoadedCases() {
         const auto reused = [this](const char* name) {
             for (const Burst& b : Cases())
@@ -568,6 +655,80 @@ private:
              [](TestKeyboardBursts& t) { return t.SalaryCostAllocation(); },
              {QStringLiteral("ctrl+m"), QStringLiteral("Return"), QStringLiteral("ctrl+s"), QStringLiteral("Return"),
               QStringLiteral("ctrl+m"), QStringLiteral("Return"), QStringLiteral("0"), QStringLiteral("6")}},
+            // The order's number loads its lines; a quantity above what is
+            // still to ship refused, answered and typed again; one above the
+            // stock refused and left empty; the third line and the ship way;
+            // saved, and a digit after the save.
+            {"shipment's order loaded, quantities refused and saved",
+             [](TestKeyboardBursts& t) { return t.ShipmentOrder(); },
+             Entered({QStringLiteral("XS20261213001"), QStringLiteral("01"), QStringLiteral("5"), QString(),
+                      QStringLiteral("2"), QStringLiteral("3"), QString(), QString(), QStringLiteral("4"),
+                      QStringLiteral("03")}) +
+                 QStringList{QStringLiteral("ctrl+s"), QStringLiteral("9")}},
+            // The order loads the lines shipped; the approver's name in
+            // characters the keyboard lacks; a quantity above what was
+            // shipped refused, answered and typed again; saved.
+            {"sales return's order loaded, a name without keys, refused and saved",
+             [](TestKeyboardBursts& t) { return t.SalesReturnOrder(); },
+             Entered({QStringLiteral("XS20261119002")}) +
+                 QStringList{QStringLiteral("U5F20"), QStringLiteral("U654F")} +
+                 Entered({QString(), QString(), QStringLiteral("02"), QStringLiteral("walk"), QStringLiteral("9"),
+                          QString(), QStringLiteral("2"), QStringLiteral("3")}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
+            // The order taken moves the keyboard on to the amount; saved.
+            {"collection's order and amount typed at once and saved",
+             [](TestKeyboardBursts& t) { return t.CollectionOrder(); },
+             Entered({QStringLiteral("XS20261213003"), QStringLiteral("77")}) +
+                 QStringList{QStringLiteral("ctrl+s"), QStringLiteral("Return"), QStringLiteral("5")}},
+            // An order paid in full refuses the amount: answered, emptied,
+            // back to the order, another typed and its amount; saved.
+            {"payment's amount refused, another order and saved",
+             [](TestKeyboardBursts& t) { return t.PaymentOrder(); },
+             Entered({QStringLiteral("CG20261210001"), QStringLiteral("1"), QString()}) +
+                 QStringList{QStringLiteral("BackSpace"), QStringLiteral("shift+Tab")} +
+                 Entered({QStringLiteral("CG20261203002"), QStringLiteral("1000")}) +
+                 QStringList{QStringLiteral("ctrl+s"), QStringLiteral("Return"), QStringLiteral("7")}},
+            // The item card opened from the line closed by Ctrl+Q, and the
+            // line typed at once; saved.
+            {"sales order's item card closed and the line typed",
+             [](TestKeyboardBursts& t) { return t.SalesOrderItemCard(); },
+             QStringList{QStringLiteral("ctrl+q")} +
+                 Entered({QStringLiteral("0101001"), QStringLiteral("1"), QStringLiteral("2800")}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
+            // A code of a character the keyboard lacks: the card offered and
+            // declined, the line typed again; saved.
+            {"sales order's code without a key, the card declined and the line typed",
+             [](TestKeyboardBursts& t) { return t.SalesOrderFirstCode(); },
+             QStringList{QStringLiteral("U8BB0"), QStringLiteral("Return"), QStringLiteral("n")} +
+                 Entered({QStringLiteral("0101001"), QStringLiteral("1"), QStringLiteral("2800")}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
+            // Mixed case and the F-keys in a line's code: the cell keeps what
+            // was typed, nothing else happens; then Escape and the line.
+            {"stock-in code in mixed case and the F-keys", [](TestKeyboardBursts& t) { return t.StockInFirstCode(); },
+             QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("space"),
+                         QStringLiteral("x"), QStringLiteral("Y"), QStringLiteral("F2"), QStringLiteral("F3"),
+                         QStringLiteral("F4"), QStringLiteral("F5"), QStringLiteral("F6"), QStringLiteral("F7"),
+                         QStringLiteral("F8"), QStringLiteral("F9"), QStringLiteral("F10"), QStringLiteral("F11"),
+                         QStringLiteral("F12")}},
+            reused("count's code typed twice, answered and the line typed"),
+            reused("purchase order item typed twice, answered and another line typed"),
+            reused("sales order price typed, refused, typed again and another line"),
+            // The shipment's refusal still up: Ctrl+S stores nothing, the
+            // refusal answered, the quantity typed again; saved.
+            {"shipment refused, Ctrl+S under the refusal, answered and saved",
+             [](TestKeyboardBursts& t) { return t.ShipmentOrder(); },
+             Entered({QStringLiteral("XS20261213001"), QStringLiteral("01"), QStringLiteral("5")}) +
+                 QStringList{QStringLiteral("ctrl+s"), QStringLiteral("Return")} + Entered({QStringLiteral("2")}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
+            // The order's number loads its open lines; the receiver in
+            // characters the keyboard lacks; a quantity above the open one
+            // refused, answered and typed again; saved.
+            {"goods receipt's order loaded, refused and saved",
+             [](TestKeyboardBursts& t) { return t.ReceiptOfAuditedOrder(); },
+             Entered({QStringLiteral("CG20261218001"), QString(), QStringLiteral("02")}) +
+                 QStringList{QStringLiteral("U5F20"), QStringLiteral("U654F")} +
+                 Entered({QString(), QStringLiteral("11"), QString(), QStringLiteral("4")}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
             // The return's supplier, the order's date, the return's order
             // number (which loads its lines), each in the window the Window
             // menu chose just before.

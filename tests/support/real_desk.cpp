@@ -42,9 +42,14 @@ QString Desk::Start(const QString& folder, bool pinyin) {
     // The server and the program go when this test goes, however it ends.
     for (QProcess* p : {&xvfb_, &wm_, &ibus_, &prog_, &clip_})
         p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    xvfb_.start(QStringLiteral("Xvfb"),
-                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    // KV_REAL_DISPLAY: the display's number, where a machine shared by
+    // several desks gives each its own; else the server takes a free one.
+    const QByteArray fixed = qgetenv("KV_REAL_DISPLAY");
+    QStringList args{
+        QStringLiteral("-displayfd"),   QStringLiteral("1"),         QStringLiteral("-screen"), QStringLiteral("0"),
+        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")};
+    if (!fixed.isEmpty()) args.prepend(QStringLiteral(":") + QString::fromLatin1(fixed));
+    xvfb_.start(QStringLiteral("Xvfb"), args);
     if (!xvfb_.waitForStarted(kHangMs)) return QStringLiteral("Xvfb does not start (package xvfb)");
     QByteArray number;
     QElapsedTimer t;

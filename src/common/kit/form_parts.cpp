@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPointer>
 #include <QRadioButton>
 #include <QWidget>
@@ -99,7 +100,12 @@ bool FormParts::OfferNewItem(const QString& code) {
                                   int(ui::vbYesNo) | int(ui::vbQuestion), msg::Title());
     if (answer != ui::vbYes) return false;
     if (QWidget* card = WindowRegistry::GetByName(QStringLiteral("frmIinvitem"))) {
-        if (auto* box = card->findChild<kvText*>(QStringLiteral("kvtitemid"))) box->SetText(code);
+        // The card takes the code as a new item of its own, asking first about
+        // an item typed there and not saved; kept, that entry is shown as it is.
+        bool taken = false;
+        if (!QMetaObject::invokeMethod(card, "StartItemWithCode", Qt::DirectConnection, Q_RETURN_ARG(bool, taken),
+                                       Q_ARG(QString, code)))
+            if (auto* box = card->findChild<kvText*>(QStringLiteral("kvtitemid"))) box->SetText(code);
         WindowRegistry::BringForward(card, line);
     }
     return true;
